@@ -12,15 +12,6 @@ namespace {
 constexpr std::string_view ProgramTitle = "Domain name resolver Version 1.0";
 constexpr std::string_view Separator = "===========================";
 
-bool WriteAnswer(Output& out, const std::string& query, const std::string& answer) {
-  std::string line;
-  line.reserve(query.size() + 1 + answer.size());
-  line += query;
-  line += '=';
-  line += answer;
-  return WriteLine(out, line);
-}
-
 bool WriteUsage(Output& out, const std::string& program_name) {
   std::string line = "Usage: ";
   line += program_name;
@@ -30,12 +21,13 @@ bool WriteUsage(Output& out, const std::string& program_name) {
 
 }  // namespace
 
-int RunDriver(const std::vector<std::string_view>& arguments, const std::string& program_name) {
+int RunDriver(const std::vector<std::string_view>& arguments, ProgramNameSource program_name) {
   Output out = OpenStandardOutput();
-  if (!ShowBanner(out, ProgramTitle)) return ReportWriteFailure(out);
+  const auto failed = [&out, program_name] { return ReportWriteFailure(out, program_name()); };
+  if (!ShowBanner(out, ProgramTitle)) return failed();
 
   if (arguments.empty()) {
-    if (!WriteUsage(out, program_name)) return ReportWriteFailure(out);
+    if (!WriteUsage(out, program_name())) return failed();
     return 0;
   }
 
@@ -46,19 +38,19 @@ int RunDriver(const std::vector<std::string_view>& arguments, const std::string&
     if (IsAddressText(argument)) {
       AddressText = argument;
       NameText = AddressToHost(AddressText);
-      if (!WriteAnswer(out, AddressText, NameText)) return ReportWriteFailure(out);
+      if (!WriteAnswerLine(out, AddressText, NameText)) return failed();
       AddressText = HostToAddress(NameText);
-      if (!WriteAnswer(out, NameText, AddressText)) return ReportWriteFailure(out);
+      if (!WriteAnswerLine(out, NameText, AddressText)) return failed();
     } else {
       NameText = argument;
       AddressText = HostToAddress(NameText);
-      if (!WriteAnswer(out, NameText, AddressText)) return ReportWriteFailure(out);
+      if (!WriteAnswerLine(out, NameText, AddressText)) return failed();
       NameText = AddressToHost(AddressText);
-      if (!WriteAnswer(out, AddressText, NameText)) return ReportWriteFailure(out);
+      if (!WriteAnswerLine(out, AddressText, NameText)) return failed();
     }
     // The block goes out whole before the next argument is looked up, so a failed write stops the
     // lookups too.
-    if (!WriteLine(out, Separator) || !Deliver(out)) return ReportWriteFailure(out);
+    if (!WriteLine(out, Separator) || !Deliver(out)) return failed();
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // The entry on POSIX: the shell has already split the command line, and the program's own path comes
 // from the system rather than from what was typed.
+#include <errno.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,12 +14,14 @@
 
 namespace {
 
-std::string RunningProgramPath(const char* typed) {
+std::string RunningProgramName() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length > 0 && static_cast<std::size_t>(length) < sizeof path)
-    return std::string(path, static_cast<std::size_t>(length));
-  return typed != nullptr ? typed : "twoway";
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof path) {
+    return FileNameOfPath(std::string_view(path, static_cast<std::size_t>(length)), "/");
+  }
+  // Where the system cannot tell, the name it was started under (glibc keeps argv[0] for this).
+  return FileNameOfPath(program_invocation_name != nullptr ? program_invocation_name : "twoway", "/");
 }
 
 }  // namespace
@@ -27,5 +30,5 @@ int main(int argc, char** argv) {
   // A reader that has gone away must be a failed write like any other, not a silent death.
   static_cast<void>(signal(SIGPIPE, SIG_IGN));
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return RunDriver(arguments, FileNameOfPath(RunningProgramPath(argv[0]), "/"));
+  return RunDriver(arguments, RunningProgramName);
 }

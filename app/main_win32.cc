@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string RunningProgramPath() {
+std::string RunningProgramName() {
   std::string path(MAX_PATH, '\0');
   for (;;) {
     const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -20,7 +20,7 @@ std::string RunningProgramPath() {
     // A path that filled the buffer may have been cut short: try again with more room.
     if (length < path.size() || path.size() >= 32768) {
       path.resize(length);
-      return path;
+      return FileNameOfPath(path, "\\:");
     }
     path.resize(path.size() * 2);
   }
@@ -33,5 +33,5 @@ int main() {
   std::vector<std::string_view> arguments(words.begin(), words.end());
   // The first word is the program's own.
   if (!arguments.empty()) arguments.erase(arguments.begin());
-  return RunDriver(arguments, FileNameOfPath(RunningProgramPath(), "\\:"));
+  return RunDriver(arguments, RunningProgramName);
 }

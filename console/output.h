@@ -1,16 +1,22 @@
-// The output lines of a run. A console gets every line as soon as it is complete; a file or a pipe gets
-// the lines gathered and delivered in one write per argument, so that runs sharing a file or a pipe do not
-// mix inside a block. The first failed write ends all writing: what follows is dropped, and the driver
-// ends the run with ReportWriteFailure.
+// The run's standard output, and the only writer to it: answer lines, fixed lines and the console's own
+// control sequences all go through here, so one mechanism keeps them in order. A console gets every line
+// as soon as it is complete; a file or a pipe gets the lines gathered and delivered in one write per
+// argument, so that runs sharing a file or a pipe do not mix inside a block. The first failed write ends
+// all writing of text: what follows is dropped, and the driver ends the run with ReportWriteFailure.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 struct Output {
-  bool line_by_line = false;  // standard output is a console
-  std::string pending;        // lines written but not yet delivered
-  int error = 0;              // the system error code of the failed write; 0 while all is well
+  bool console = false;  // standard output is a console; asked once, when the run opens it
+  // The attribute last applied through this output, for a console layer that cannot ask its console
+  // (a terminal takes colours in the text stream and never tells them back). Starts at the terminal's
+  // own colours, light grey on black.
+  std::uint16_t applied_attribute = 0x07;
+  std::string pending;  // lines written but not yet delivered
+  int error = 0;        // the system error code of the failed write; 0 while all is well
 };
 
 // An Output on the process's standard output.
@@ -21,11 +27,26 @@ Output OpenStandardOutput();
 // terminal.
 std::string EscapeControlBytes(std::string_view text);
 
-// Writes `text`, escaped, as one line. False once any write of `out` has failed.
+// As EscapeControlBytes, and '=' and '\' as \xHH too: the text of a query or an answer. Its line then
+// splits at its first '=', and every '\' in it starts an escape, so one rule undoes them.
+std::string EscapeAnswerText(std::string_view text);
+
+// Writes `text`, its control bytes escaped, as one line: for the fixed lines (banner, separator,
+// usage). False once any write of `out` has failed.
 bool WriteLine(Output& out, std::string_view text);
+
+// Writes the line `query=answer`, both texts escaped as answer text and joined by a raw '='. False once
+// any write of `out` has failed.
+bool WriteAnswerLine(Output& out, std::string_view query, std::string_view answer);
 
 // Delivers the lines gathered so far. False once any write of `out` has failed.
 bool Deliver(Output& out);
 
-// Says on standard error why standard output failed, and gives the run's exit status for that.
-int ReportWriteFailure(const Output& out);
+// Writes `bytes` unescaped for the console itself (a colour sequence), after the text gathered so far.
+// It is tried even after a failed write, so that a failed run can still put the console's colours back;
+// its own failure is kept only where the text had not failed already.
+void WriteControl(Output& out, std::string_view bytes);
+
+// Says on standard error why standard output failed, in the name of `program_name`, and gives the
+// run's exit status for that.
+int ReportWriteFailure(const Output& out, std::string_view program_name);

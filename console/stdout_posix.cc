@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,11 +12,26 @@ bool StandardOutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
 
 namespace {
 
+// Waits until `fd` takes more: a descriptor that another program left non-blocking says EAGAIN when
+// its pipe or terminal is full, which is no failure of the output.
+int AwaitWritable(int fd) {
+  pollfd wanted{fd, POLLOUT, 0};
+  for (;;) {
+    const int ready = poll(&wanted, 1, -1);
+    if (ready > 0) return 0;
+    if (ready < 0 && errno != EINTR) return errno;
+  }
+}
+
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (const int error = AwaitWritable(fd); error != 0) return error;
+        continue;
+      }
       return errno;
     }
     // A write that takes nothing would be retried for ever.
@@ -27,7 +43,10 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-int WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
+// A terminal shows the bytes as they are: nothing differs for it here.
+int WriteStandardOutput(std::string_view bytes, bool /*to_console*/) {
+  return WriteAll(STDOUT_FILENO, bytes);
+}
 
 void WriteStandardError(std::string_view bytes) { static_cast<void>(WriteAll(STDERR_FILENO, bytes)); }
 

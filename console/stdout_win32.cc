@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "console/stdout.h"
 
@@ -8,21 +9,54 @@ const std::string_view kLineEnd = "\r\n";
 
 namespace {
 
-int WriteAll(DWORD which, std::string_view bytes) {
+constexpr DWORD kLargestChunk = 1u << 30;
+
+// 0 would read as success to the caller.
+int LastError() {
+  const DWORD error = GetLastError();
+  return static_cast<int>(error != 0 ? error : ERROR_WRITE_FAULT);
+}
+
+HANDLE StandardHandle(DWORD which) {
   HANDLE handle = GetStdHandle(which);
   // A process started without the handle gets none, or an invalid one.
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+int WriteAll(HANDLE handle, std::string_view bytes) {
+  if (handle == nullptr) return ERROR_INVALID_HANDLE;
   while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kLargestChunk));
     DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
-      // 0 would read as success to the caller.
-      const DWORD error = GetLastError();
-      return static_cast<int>(error != 0 ? error : ERROR_WRITE_FAULT);
-    }
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return LastError();
     // A write that takes nothing would be retried for ever.
     if (written == 0) return ERROR_WRITE_FAULT;
     bytes.remove_prefix(written);
+  }
+  return 0;
+}
+
+// The texts are in the ANSI code page, which is what the resolver gives and what a file or a pipe
+// receives; a console shows its own output code page instead (437 by default), so 8-bit characters
+// would show as others there. A console is given the characters themselves.
+int WriteAllToConsole(HANDLE handle, std::string_view bytes) {
+  if (handle == nullptr) return ERROR_INVALID_HANDLE;
+  if (bytes.empty()) return 0;
+  // One line at most reaches here, a few hundred KiB at the very most.
+  if (bytes.size() > kLargestChunk) return ERROR_NOT_ENOUGH_MEMORY;
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return LastError();
+  std::wstring characters(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, characters.data(), length);
+  std::wstring_view rest = characters;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
+      return LastError();
+    }
+    if (written == 0) return ERROR_WRITE_FAULT;
+    rest.remove_prefix(written);
   }
   return 0;
 }
@@ -35,9 +69,14 @@ bool StandardOutputIsConsole() {
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-int WriteStandardOutput(std::string_view bytes) { return WriteAll(STD_OUTPUT_HANDLE, bytes); }
+int WriteStandardOutput(std::string_view bytes, bool to_console) {
+  HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
+  return to_console ? WriteAllToConsole(handle, bytes) : WriteAll(handle, bytes);
+}
 
-void WriteStandardError(std::string_view bytes) { static_cast<void>(WriteAll(STD_ERROR_HANDLE, bytes)); }
+void WriteStandardError(std::string_view bytes) {
+  static_cast<void>(WriteAll(StandardHandle(STD_ERROR_HANDLE), bytes));
+}
 
 std::string SystemErrorText(int code) {
   char text[512];

@@ -5,7 +5,7 @@ namespace {
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The C library's isspace in the "C" locale.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -63,7 +63,7 @@ std::optional<Ipv4Address> ParseAddressText(std::string_view text) {
     last = *part;
     break;
   }
-  if (pos < text.size() && !IsBlank(text[pos])) return std::nullopt;
+  if (pos < text.size() && !IsSpace(text[pos])) return std::nullopt;
 
   // The last part fills the bytes the leading parts left: 32 bits alone, 24 after one part, and so on.
   const std::size_t free_bytes = 4 - leading_parts;

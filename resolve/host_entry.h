@@ -9,7 +9,8 @@
 
 #include "resolve/address_text.h"
 
-// AF_INET has the value 2 on every platform the tool is built for.
+// AF_INET, which has the value 2 on every platform the tool is built for; each platform's resolver file
+// holds it to its own headers' AF_INET.
 constexpr int kInternetFamily = 2;
 
 template <typename HostEntry>

@@ -11,6 +11,8 @@
 #include "resolve/host_entry.h"
 #include "resolve/sockets.h"
 
+static_assert(kInternetFamily == AF_INET, "the host entries are read with this platform's AF_INET");
+
 bool StartSockets() { return true; }
 
 std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {

@@ -7,6 +7,8 @@
 #include "resolve/host_entry.h"
 #include "resolve/sockets.h"
 
+static_assert(kInternetFamily == AF_INET, "the host entries are read with this platform's AF_INET");
+
 bool StartSockets() {
   WSADATA record;
   return WSAStartup(MAKEWORD(1, 1), &record) == 0;

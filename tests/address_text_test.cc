@@ -35,6 +35,8 @@ TEST(ParseAddressText, GivesTheAddressInetAtonGives) {
                {".......", "no address"},
                {"999.999.999.999", "no address"},
                {"1.2.3.4.5", "no address"},
+               {"1.2.3.4.0", "no address"},    // a fifth part, even one that adds nothing
+               {"1.2.3.4.5.6", "no address"},  // six parts must not write past the address
                {"10.0.0.256", "no address"},
                // The all-ones address itself, in every form.
                {"255.255.255.255", "255.255.255.255"},

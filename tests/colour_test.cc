@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
+#include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_stdout.h"
 
 namespace {
@@ -25,49 +25,27 @@ TEST(WithForeground, ReplacesTheForegroundAndKeepsTheBackground) {
   }
 }
 
-TEST(AttributeToSgr, MapsConsoleColoursToTerminalColours) {
-  const struct {
-    std::uint16_t attribute;
-    const char* sgr;
-  } cases[] = {
-      {0x07, "\x1b[0m"},    // the terminal's own colours
-      {0x8007, "\x1b[0m"},  // whatever the display flags
-      {0x0a, "\x1b[92m"},   // light green
-      {0x01, "\x1b[34m"},   // console blue is terminal colour 4
-      {0x04, "\x1b[31m"},   // console red is terminal colour 1
-      {0x02, "\x1b[32m"},    {0x06, "\x1b[33m"},    {0x05, "\x1b[35m"},     {0x03, "\x1b[36m"},
-      {0x00, "\x1b[30m"},    {0x08, "\x1b[90m"},    {0x0c, "\x1b[91m"},     {0x09, "\x1b[94m"},
-      {0x0f, "\x1b[97m"},    {0x17, "\x1b[37;44m"},                          // white on blue
-      {0x1a, "\x1b[92;44m"}, {0x4f, "\x1b[97;41m"}, {0xc0, "\x1b[30;101m"},  // bright background
-  };
-  for (const auto& c : cases) EXPECT_EQ(AttributeToSgr(c.attribute), c.sgr) << std::hex << c.attribute;
-}
-
-class TerminalConsole : public testing::Test {
+class Foreground : public testing::Test {
  protected:
-  void SetUp() override { TheFakeStdout() = FakeStdout{}; }
-  void TearDown() override {
-    // The terminal layer remembers what it applied; leave it at the terminal's own colours.
-    TheFakeStdout().console = true;
-    ApplyConsoleAttribute(kTerminalDefault);
+  void SetUp() override {
+    TheFakeStdout() = FakeStdout{};
+    TheFakeConsole() = FakeConsole{};
   }
 };
 
-TEST_F(TerminalConsole, ReportsWhatItLastAppliedStartingFromTheTerminalsOwnColours) {
+TEST_F(Foreground, KeepsTheConsolesBackgroundAndDropsItsDisplayFlags) {
   TheFakeStdout().console = true;
-  EXPECT_EQ(QueryConsoleAttribute(), kTerminalDefault);
-  SetForeground(kLightGreen);
-  EXPECT_EQ(QueryConsoleAttribute(), 0x0a);
-  SetForeground(0x07);
-  EXPECT_EQ(QueryConsoleAttribute(), 0x07);
-  EXPECT_EQ(WrittenText(), "\x1b[92m\x1b[0m");
+  TheFakeConsole().attribute = 0x8417;
+  Output out = OpenStandardOutput();
+  SetForeground(out, kLightGreen);
+  EXPECT_EQ(TheFakeConsole().attribute, 0x1a);
 }
 
-TEST_F(TerminalConsole, ElsewhereReportsZeroAndWritesNothing) {
-  EXPECT_EQ(QueryConsoleAttribute(), 0);
-  SetForeground(kLightGreen);
-  ApplyConsoleAttribute(0x1a);
-  EXPECT_TRUE(TheFakeStdout().writes.empty());
+TEST_F(Foreground, ElsewhereAppliesNothing) {
+  Output out = OpenStandardOutput();
+  SetForeground(out, kLightGreen);
+  EXPECT_TRUE(TheFakeConsole().applied.empty());
+  EXPECT_EQ(TheFakeConsole().attribute, 0x07);
 }
 
 }  // namespace

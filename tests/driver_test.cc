@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/fake_stdout.h"
 
 namespace {
+
+// The program's file name as the platform would give it, counting how often it is asked.
+int program_name_reads = 0;
+std::string ProgramName() {
+  ++program_name_reads;
+  return "two-way";
+}
 
 using Calls = std::vector<std::string>;
 
@@ -25,6 +33,8 @@ class Run : public testing::Test {
  protected:
   void SetUp() override {
     TheFakeStdout() = FakeStdout{};
+    TheFakeConsole() = FakeConsole{};
+    program_name_reads = 0;
     FakeResolver& fake = TheFakeResolver();
     fake = FakeResolver{};
     // A name whose address is registered under another (official) name, as a CNAME gives.
@@ -35,20 +45,23 @@ class Run : public testing::Test {
     fake.name_of_address[{198, 51, 100, 5}] = "orphan.test";
     fake.name_of_address[{255, 255, 255, 255}] = "broadcasthost";
   }
-  int RunWith(const std::vector<std::string_view>& arguments) { return RunDriver(arguments, "twoway"); }
+  int RunWith(const std::vector<std::string_view>& arguments) { return RunDriver(arguments, ProgramName); }
   const Calls& calls() { return TheFakeResolver().calls; }
 };
 
 TEST_F(Run, WithoutArgumentsShowsTheBannerAndTheUsageLine) {
   EXPECT_EQ(RunWith({}), 0);
-  EXPECT_EQ(WrittenText(), kBanner + "Usage: twoway domain1 [domain2] [domain3]...\n");
+  EXPECT_EQ(WrittenText(), kBanner + "Usage: two-way domain1 [domain2] [domain3]...\n");
   EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(program_name_reads, 1);
 }
 
 TEST_F(Run, ANameGoesForwardThenItsAddressInReverse) {
   EXPECT_EQ(RunWith({"alias.test"}), 0);
   EXPECT_EQ(WrittenText(), kBanner + "alias.test=198.51.100.7\n198.51.100.7=real.test\n" + kSeparator);
   EXPECT_EQ(calls(), (Calls{"start", "name alias.test", "start", "address 198.51.100.7"}));
+  // A run that resolves its arguments never needs the program's path.
+  EXPECT_EQ(program_name_reads, 0);
 }
 
 TEST_F(Run, AnAddressGoesInReverseThenItsNameForward) {
@@ -106,11 +119,14 @@ TEST_F(Run, OptionsAreOnlyNames) {
   EXPECT_EQ(WrittenText(), kBanner + "--help=\n=\n" + kSeparator);
 }
 
-TEST_F(Run, ControlBytesInAnswersAreEscaped) {
+TEST_F(Run, AnswerTextsAreEscapedAndTheJoinIsNot) {
+  // A PTR name that would forge a line, and a hosts-file name holding '=' and '\'.
   TheFakeResolver().name_of_address[{192, 0, 2, 66}] = "evil\n192.0.2.1=trusted\x1b[2J";
-  EXPECT_EQ(RunWith({"192.0.2.66"}), 0);
-  EXPECT_EQ(WrittenText(), kBanner + "192.0.2.66=evil\\x0a192.0.2.1=trusted\\x1b[2J\n" +
-                               "evil\\x0a192.0.2.1=trusted\\x1b[2J=\n" + kSeparator);
+  TheFakeResolver().address_of_name["a=b\\x0a.test"] = {192, 0, 2, 3};
+  EXPECT_EQ(RunWith({"192.0.2.66", "a=b\\x0a.test"}), 0);
+  EXPECT_EQ(WrittenText(), kBanner + "192.0.2.66=evil\\x0a192.0.2.1\\x3dtrusted\\x1b[2J\n" +
+                               "evil\\x0a192.0.2.1\\x3dtrusted\\x1b[2J=\n" + kSeparator +
+                               "a\\x3db\\x5cx0a.test=192.0.2.3\n192.0.2.3=\n" + kSeparator);
 }
 
 TEST_F(Run, AFileGetsTheBannerThenOneWritePerArgument) {
@@ -123,14 +139,21 @@ TEST_F(Run, AFileGetsTheBannerThenOneWritePerArgument) {
 
 TEST_F(Run, AConsoleGetsTheBannerInLightGreenAndEveryLineAtOnce) {
   TheFakeStdout().console = true;
+  TheFakeConsole().attribute = 0x17;
   EXPECT_EQ(RunWith({"alias.test"}), 0);
-  const std::vector<std::string>& writes = TheFakeStdout().writes;
-  ASSERT_EQ(writes.size(), 1 + 8 + 1 + 3u);
-  EXPECT_EQ(writes.front(), "\x1b[92m");
-  EXPECT_EQ(writes[9], "\x1b[0m");
-  EXPECT_EQ(writes[10], "alias.test=198.51.100.7\n");
-  EXPECT_EQ(WrittenText(), "\x1b[92m" + kBanner + "\x1b[0m" +
-                               "alias.test=198.51.100.7\n198.51.100.7=real.test\n" + kSeparator);
+  EXPECT_EQ(TheFakeStdout().writes,
+            (std::vector<std::string>{"------------------------------------------------\n",
+                                      "Domain name resolver Version 1.0\n", "\n", "\n",
+                                      "Use it at your OWN-RISKS.\n", "\n",
+                                      "Download more free tools at https://www.example.org/tools/\n",
+                                      "------------------------------------------------\n",
+                                      "alias.test=198.51.100.7\n", "198.51.100.7=real.test\n", kSeparator}));
+  // Light green on the console's own blue before the first line, and the blue's own white back after
+  // the eighth.
+  using Applied = std::vector<std::pair<std::uint16_t, std::size_t>>;
+  EXPECT_EQ(TheFakeConsole().applied, (Applied{{0x1a, 0}, {0x17, 8}}));
+  // The run asked once whether it writes to a console.
+  EXPECT_EQ(TheFakeStdout().console_checks, 1);
 }
 
 TEST_F(Run, AFailedWriteStopsTheRunAndTheLookups) {
@@ -139,12 +162,12 @@ TEST_F(Run, AFailedWriteStopsTheRunAndTheLookups) {
   EXPECT_EQ(WrittenText(), kBanner);
   EXPECT_EQ(calls(), (Calls{"start", "name alias.test", "start", "address 198.51.100.7"}));
   EXPECT_EQ(TheFakeStdout().standard_error,
-            "twoway: cannot write to standard output: fake error 28 (error 28)\n");
+            "two-way: cannot write to standard output: fake error 28 (error 28)\n");
 }
 
 TEST_F(Run, OnAConsoleAFailedLineStopsBeforeTheNextLookup) {
   TheFakeStdout().console = true;
-  TheFakeStdout().failing_write = 10;  // the colour, eight banner lines, the reset; then the first answer
+  TheFakeStdout().failing_write = 8;  // eight banner lines; then the first answer
   EXPECT_EQ(RunWith({"alias.test", "198.51.100.7"}), 1);
   EXPECT_EQ(calls(), (Calls{"start", "name alias.test"}));
 }
@@ -155,15 +178,15 @@ TEST_F(Run, UnwritableOutputFailsAtTheBannerAndLooksNothingUp) {
   EXPECT_EQ(RunWith({"alias.test"}), 1);
   EXPECT_TRUE(calls().empty());
   EXPECT_EQ(TheFakeStdout().standard_error,
-            "twoway: cannot write to standard output: fake error 9 (error 9)\n");
+            "two-way: cannot write to standard output: fake error 9 (error 9)\n");
 }
 
 TEST_F(Run, AFailedBannerPutsTheColourBackBeforeTheRunEnds) {
   TheFakeStdout().console = true;
-  TheFakeStdout().failing_write = 1;  // the first banner line
-  TheFakeStdout().colours_still_written = true;
+  TheFakeStdout().failing_write = 0;  // the first banner line
   EXPECT_EQ(RunWith({"alias.test"}), 1);
-  EXPECT_EQ(TheFakeStdout().writes, (std::vector<std::string>{"\x1b[92m", "\x1b[0m"}));
+  using Applied = std::vector<std::pair<std::uint16_t, std::size_t>>;
+  EXPECT_EQ(TheFakeConsole().applied, (Applied{{0x0a, 0}, {0x07, 0}}));
   EXPECT_TRUE(calls().empty());
 }
 
@@ -171,6 +194,8 @@ TEST_F(Run, AFailedUsageLineIsReported) {
   TheFakeStdout().failing_write = 1;
   EXPECT_EQ(RunWith({}), 1);
   EXPECT_EQ(WrittenText(), kBanner);
+  EXPECT_EQ(TheFakeStdout().standard_error,
+            "two-way: cannot write to standard output: fake error 28 (error 28)\n");
 }
 
 }  // namespace

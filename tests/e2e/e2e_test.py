@@ -9,9 +9,12 @@ fixture's, and nothing reaches a name server off this machine.
 import os
 import pty
 import resource
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 import expected
@@ -86,10 +89,20 @@ class Runs(unittest.TestCase):
             block("1.2.3=1.2.0.3", "1.2.0.3="),
         )
 
+    def test_equals_signs_and_backslashes_in_names_are_escaped(self):
+        # Every answer line splits at its first "=", and every backslash starts an escape: a name
+        # holding the four characters \x0a reads back as such, not as a line end.
+        self.expect(
+            ["a=b.test", "192.0.2.4", "esc\n.test"],
+            block("a\\x3db.test=192.0.2.3", "192.0.2.3=a\\x3db.test"),
+            block("192.0.2.4=esc\\x5cx0a.test", "esc\\x5cx0a.test=192.0.2.4"),
+            block("esc\\x0a.test=", "="),
+        )
+
     def test_control_bytes_in_arguments_are_escaped(self):
         self.expect(
             ["forged\n192.0.2.1=trusted", "\x1b[2J.test"],
-            block("forged\\x0a192.0.2.1=trusted=", "="),
+            block("forged\\x0a192.0.2.1\\x3dtrusted=", "="),
             block("\\x1b[2J.test=", "="),
         )
 
@@ -147,6 +160,44 @@ class WriteFailures(unittest.TestCase):
         self.expect_failure(result, "File too large (error 27)")
 
 
+    def test_the_report_names_the_program_as_its_usage_line_does(self):
+        with tempfile.TemporaryDirectory() as folder:
+            renamed = os.path.join(folder, "renamed-twoway")
+            shutil.copy(TWOWAY, renamed)
+            with open("/dev/full", "wb") as full:
+                result = subprocess.run([renamed, "localhost"], stdout=full, stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(
+            result.stderr,
+            b"renamed-twoway: cannot write to standard output: No space left on device (error 28)\n",
+        )
+
+
+class NonBlockingOutput(unittest.TestCase):
+    def test_a_full_non_blocking_pipe_is_waited_for_not_failed(self):
+        # Another program may leave a shared pipe non-blocking: a full pipe then says "try again",
+        # which is no failure. The reader starts late and reads slowly, so the pipe fills many times.
+        arguments = ["files.test", "192.0.2.20"] * 2500
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        child = subprocess.Popen([TWOWAY, *arguments], stdout=write_end, stderr=subprocess.PIPE)
+        os.close(write_end)
+        time.sleep(0.5)
+        received = b""
+        while chunk := os.read(read_end, 16384):
+            received += chunk
+            time.sleep(0.001)
+        os.close(read_end)
+        stderr = child.stderr.read()
+        child.stderr.close()
+        self.assertEqual(child.wait(), 0, stderr)
+        self.assertEqual(stderr, b"")
+        answers = block("files.test=192.0.2.20", "192.0.2.20=files.test") + block(
+            "192.0.2.20=files.test", "files.test=192.0.2.20"
+        )
+        self.assertEqual(received, BANNER + answers * 2500)
+
+
 class Terminal(unittest.TestCase):
     def run_on_terminal(self, *arguments):
         pid, master = pty.fork()
@@ -165,11 +216,6 @@ class Terminal(unittest.TestCase):
         ).replace(b"\n", b"\r\n")
         self.assertEqual(received, expected)
         self.assertEqual(status, 0)
-
-    def test_files_and_pipes_get_no_escape_byte(self):
-        result = run("localhost", "nowhere.test")
-        self.assertNotIn(b"\x1b", result.stdout)
-        self.assertTrue(result.stdout.startswith(BANNER))
 
 
 if __name__ == "__main__":

@@ -55,6 +55,14 @@ def run(arguments, etc=None, timeout=120):
             shutil.rmtree(folder)
 
 
+def run_with_peak_memory(arguments):
+    """Runs twoway under GNU time: its result, and its peak resident memory in KiB."""
+    with tempfile.NamedTemporaryFile() as peak:
+        result = subprocess.run(["/usr/bin/time", "-o", peak.name, "-f", "%M", TWOWAY, *arguments],
+                                capture_output=True, timeout=120)
+        return result, int(peak.read().split()[-1])
+
+
 class Hostile(unittest.TestCase):
     def expect(self, result, *blocks):
         expected.assert_complete_run(self, result, BANNER, *blocks)
@@ -64,13 +72,25 @@ class Hostile(unittest.TestCase):
         number = "1" * MAX_ARGUMENT  # numeric by its look; far too large to be an address
         self.expect(run([name, number]), block(name + "=", "="), block(number + "=", "="))
 
-    def test_fifty_thousand_arguments(self):
+    def test_fifty_thousand_arguments_in_little_more_memory_than_the_arguments(self):
+        # One run, its output and its peak memory. GNU time reports the peak of the program alone (a
+        # child forked from this test would count the test's own memory too).
+        require("/usr/bin/time")
         arguments = ["files.test", "192.0.2.20"] * 25000
-        self.expect(
-            run(arguments),
-            *[block("files.test=192.0.2.20", "192.0.2.20=files.test"),
-              block("192.0.2.20=files.test", "files.test=192.0.2.20")] * 25000,
-        )
+        few, few_kib = run_with_peak_memory(arguments[:10])
+        result, many_kib = run_with_peak_memory(arguments)
+        answers = [block("files.test=192.0.2.20", "192.0.2.20=files.test"),
+                   block("192.0.2.20=files.test", "files.test=192.0.2.20")]
+        self.expect(few, *answers * 5)
+        self.expect(result, *answers * 25000)
+        if os.environ.get("TWOWAY_SANITIZED") == "1":
+            return  # an instrumented binary's memory says nothing about the tool's
+        argument_kib = sum(len(a) + 1 for a in arguments) // 1024
+        print(f"\npeak RSS: {few_kib} KiB for 10 arguments, {many_kib} KiB for 50,000 "
+              f"({argument_kib} KiB of argument text)", file=sys.stderr)
+        # The kernel holds the arguments and a pointer to each, the program a view of each; nothing
+        # grows with the output or the lookups.
+        self.assertLess(many_kib - few_kib, 4 * argument_kib + 1024)
 
     def test_bytes_from_128_on_pass_unchanged(self):
         hosts = b"127.0.0.1\tlocalhost\n192.0.2.40\tcaf\xc3\xa9.test\n192.0.2.41\t\x80\xff.test\n"
@@ -91,8 +111,6 @@ class Hostile(unittest.TestCase):
 
     def test_names_at_and_over_the_dns_length_limit(self):
         too_long = "e" * 63 + "." + LONGEST_DNS_NAME[64:] + "e"  # 254 characters
-        self.assertEqual(len(LONGEST_DNS_NAME), 253)
-        self.assertEqual(len(too_long), 254)
         self.expect(
             run([LONGEST_DNS_NAME, "198.51.100.253", too_long, "x" * 300 + ".test"]),
             block(LONGEST_DNS_NAME + "=198.51.100.253", "198.51.100.253=" + LONGEST_DNS_NAME),
@@ -149,29 +167,6 @@ def require(tool):
 
 @unittest.skipIf(os.environ.get("TWOWAY_SANITIZED") == "1", "the binary is built with sanitizers")
 class Memory(unittest.TestCase):
-    @staticmethod
-    def peak_rss_kib(arguments):
-        # GNU time reports the peak of the program alone (a child forked from this test would count
-        # the test's own memory too).
-        result = subprocess.run(
-            ["/usr/bin/time", "-f", "%M", TWOWAY, *arguments],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120,
-        )
-        assert result.returncode == 0
-        return int(result.stderr.split()[-1])
-
-    def test_many_arguments_need_little_more_than_the_arguments_themselves(self):
-        require("/usr/bin/time")
-        few = ["files.test", "192.0.2.20"] * 5
-        many = ["files.test", "192.0.2.20"] * 25000
-        argument_kib = sum(len(a) + 1 for a in many) // 1024
-        few_kib, many_kib = self.peak_rss_kib(few), self.peak_rss_kib(many)
-        print(f"\npeak RSS: {few_kib} KiB for 10 arguments, {many_kib} KiB for 50,000 "
-              f"({argument_kib} KiB of argument text)", file=sys.stderr)
-        # The kernel holds the arguments and a pointer to each, the program a view of each; nothing
-        # grows with the output or the lookups.
-        self.assertLess(many_kib - few_kib, 4 * argument_kib + 1024)
-
     def test_memcheck_finds_no_leak_and_no_error(self):
         require("valgrind")
         result = subprocess.run(

@@ -73,7 +73,13 @@ class Runs(unittest.TestCase):
             written = out.read()
         self.assertEqual(result.returncode, 0)
         self.assertEqual(written, BANNER + block("localhost=127.0.0.1", "127.0.0.1=localhost"))
-        self.assertNotIn(b"\x1b", written)
+
+    def test_equals_signs_and_backslashes_in_names_are_escaped(self):
+        self.expect(
+            ["a=b.test", "192.0.2.4"],
+            block("a\\x3db.test=192.0.2.3", "192.0.2.3=a\\x3db.test"),
+            block("192.0.2.4=esc\\x5cx0a.test", "esc\\x5cx0a.test=192.0.2.4"),
+        )
 
 
 def write_batch(folder, *commands):
@@ -99,7 +105,7 @@ class RawCommandLine(unittest.TestCase):
             BANNER
             + block("nowhere .testx=", "=")
             + block("multi.test=192.0.2.10", "192.0.2.10=multi.test")
-            + block("a\\b c=", "="),
+            + block("a\\x5cb c=", "="),
         )
         self.assertEqual(result.returncode, 0)
 
@@ -111,9 +117,10 @@ class RawCommandLine(unittest.TestCase):
 class WriteFailures(unittest.TestCase):
     def expect_failure(self, result, code):
         self.assertEqual(result.returncode, 1)
+        # The report names the program as its usage line does.
         self.assertRegex(
             result.stderr.decode(),
-            r"\Atwoway: cannot write to standard output: [^\r\n]+ \(error " + str(code) + r"\)\r\n\Z",
+            r"\Atwoway\.exe: cannot write to standard output: [^\r\n]+ \(error " + str(code) + r"\)\r\n\Z",
         )
 
     def test_full_device(self):
@@ -134,7 +141,7 @@ class WriteFailures(unittest.TestCase):
         finally:
             os.close(write_end)
         self.assertEqual(result.returncode, 1)
-        self.assertRegex(result.stderr.decode(), r"\Atwoway: cannot write to standard output: .+\r\n\Z")
+        self.assertRegex(result.stderr.decode(), r"\Atwoway\.exe: cannot write to standard output: .+\r\n\Z")
 
 
 class Console(unittest.TestCase):
@@ -156,6 +163,15 @@ class Console(unittest.TestCase):
             received, (b"\x1b[92m" + BANNER + b"\x1b[m" + answers).replace(b"\n", b"\r\n")
         )
         self.assertEqual(status, 0)
+
+    def test_8_bit_names_show_as_their_characters(self):
+        # The names are in the ANSI code page (1252 here); the console shows its own code page (437),
+        # where the byte of "é" is "Θ". The console is given the characters, and Wine's console shows
+        # them to its terminal in UTF-8.
+        received, status = self.on_console(TWOWAY_EXE, "café.test")
+        received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
+        self.assertEqual(status, 0)
+        self.assertTrue(received.endswith(block("café.test=", "=").replace(b"\n", b"\r\n")), received[-80:])
 
     def test_a_blue_background_is_kept_and_the_attribute_put_back(self):
         # White on blue (0x17): the banner is light green on blue, and the console is at 0x17 again

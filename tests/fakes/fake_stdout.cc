@@ -15,10 +15,15 @@ std::string WrittenText() {
 
 const std::string_view kLineEnd = "\n";
 
-bool StandardOutputIsConsole() { return TheFakeStdout().console; }
-
-int WriteStandardOutput(std::string_view bytes) {
+bool StandardOutputIsConsole() {
   FakeStdout& fake = TheFakeStdout();
+  ++fake.console_checks;
+  return fake.console;
+}
+
+int WriteStandardOutput(std::string_view bytes, bool to_console) {
+  FakeStdout& fake = TheFakeStdout();
+  if (to_console != fake.console) return fake.wrong_console_answer;
   const int attempt = fake.attempts++;
   const bool colour = !bytes.empty() && bytes.front() == '\x1b';
   if (fake.failing_write >= 0 && attempt >= fake.failing_write && !(colour && fake.colours_still_written)) {

@@ -6,6 +6,10 @@
 
 struct FakeStdout {
   bool console = false;
+  int console_checks = 0;  // how often the run asked whether it writes to a console
+  // What a write answers when it is told the wrong thing about the console: a write must carry the
+  // run's own answer.
+  int wrong_console_answer = 22;
   // The write (counted from 0 over all attempts) that fails with `error`, and every one after it; -1
   // for none. With `colours_still_written`, colour sequences go through all the same, as on a terminal
   // that takes no more text.

@@ -1,6 +1,7 @@
 // Whole runs over a resolver that answers with fuzzer-chosen texts: every run writes the banner and then
-// exactly three lines per argument, the third a separator, with no control byte but the line ends and
-// at most two queries per argument.
+// exactly three lines per argument, the third the separator; every answer line holds one raw '=' and no
+// control byte, and its first query reads back as the argument; colour is changed twice on a console and
+// never elsewhere; at most two queries are made per argument.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -9,12 +10,20 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/fake_stdout.h"
+#include "tests/fuzz/unescape.h"
 
 namespace {
 
-constexpr char kBannerEnd[] =
+constexpr char kBanner[] =
+    "------------------------------------------------\n"
+    "Domain name resolver Version 1.0\n"
+    "\n"
+    "\n"
+    "Use it at your OWN-RISKS.\n"
+    "\n"
     "Download more free tools at https://www.example.org/tools/\n"
     "------------------------------------------------\n";
 constexpr char kSeparator[] = "===========================";
@@ -25,21 +34,7 @@ Ipv4Address ConsumeAddress(FuzzedDataProvider& input) {
   return address;
 }
 
-// The lines after the banner, with the colour sequences (writes of their own that start with ESC) left
-// out; a raw ESC anywhere else is a fault.
-std::string AnswerText(std::size_t& colour_writes) {
-  std::string text;
-  for (const std::string& write : TheFakeStdout().writes) {
-    if (!write.empty() && write.front() == '\x1b') {
-      ++colour_writes;
-    } else {
-      text += write;
-    }
-  }
-  const std::size_t banner_end = text.find(kBannerEnd);
-  if (banner_end == std::string::npos) std::abort();
-  return text.substr(banner_end + sizeof kBannerEnd - 1);
-}
+std::string ProgramName() { return "twoway"; }
 
 }  // namespace
 
@@ -47,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   TheFakeStdout() = FakeStdout{};
   TheFakeStdout().console = input.ConsumeBool();
+  TheFakeConsole() = FakeConsole{};
+  TheFakeConsole().attribute = input.ConsumeIntegral<std::uint16_t>();
   FakeResolver& resolver = TheFakeResolver();
   resolver = FakeResolver{};
   resolver.start_fails = input.ConsumeIntegral<std::uint8_t>() == 0;
@@ -64,12 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resolver.name_of_address[address] = input.ConsumeRandomLengthString(40);
   }
 
-  if (RunDriver({arguments.begin(), arguments.end()}, "twoway") != 0) std::abort();
+  if (RunDriver({arguments.begin(), arguments.end()}, ProgramName) != 0) std::abort();
 
-  std::size_t colour_writes = 0;
-  const std::string answers = AnswerText(colour_writes);
-  if (colour_writes != (TheFakeStdout().console ? 2u : 0u)) std::abort();
+  if (TheFakeConsole().applied.size() != (TheFakeStdout().console ? 2u : 0u)) std::abort();
+  const std::string text = WrittenText();
+  if (text.compare(0, sizeof kBanner - 1, kBanner) != 0) std::abort();
   if (arguments.empty()) return 0;
+  const std::string answers = text.substr(sizeof kBanner - 1);
 
   std::size_t line_count = 0;
   std::size_t start = 0;
@@ -79,11 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 32 || byte == 127) std::abort();
     }
-    // Every third line is the separator. An answer line may look the same (a resolver may answer with
-    // equals signs): it is told apart by its place, not its text.
-    const bool separator_place = line_count % 3 == 2;
-    if (separator_place && line != kSeparator) std::abort();
-    if (!separator_place && line.find('=') == std::string::npos) std::abort();
+    const std::size_t block = line_count / 3;
+    if (line_count % 3 == 2) {
+      if (line != kSeparator) std::abort();
+    } else {
+      // One raw '=', between the query and the answer.
+      const std::size_t join = line.find('=');
+      if (join == std::string::npos || line.find('=', join + 1) != std::string::npos) std::abort();
+      const std::optional<std::string> query = Unescape(line.substr(0, join));
+      if (!query || !Unescape(line.substr(join + 1))) std::abort();
+      if (line_count % 3 == 0 && *query != arguments[block]) std::abort();
+    }
     ++line_count;
     start = end + 1;
   }

@@ -1,5 +1,5 @@
 """The benchmark behind `make bench`: twoway against `getent hosts` and against a floor program that
-makes the same resolver calls and writes nothing. Every answer comes from a hosts file of 1,000
+makes the same resolver calls and writes nothing (or, with -w, one write per argument's block). Every answer comes from a hosts file of 1,000
 entries; /etc/resolv.conf names 127.0.0.1, where nothing listens.
 
     python3 bench.py fixture DIR                   writes the fixture for `hermetic`
@@ -96,6 +96,26 @@ def instructions(command):
     return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
 
 
+def system_calls(command, output):
+    """The system calls `command` makes with its standard output to the file `output`, by name."""
+    log = output + ".strace"
+    with open(output, "wb") as out:
+        subprocess.run(["strace", "-qq", "-f", "-o", log, *command], stdout=out, check=True)
+    with open(log) as trace:
+        calls = [re.sub(r"^\d+\s+", "", line).split("(", 1)[0] for line in trace if "(" in line]
+    os.unlink(log)
+    return calls
+
+
+def extra_calls(calls, floor_calls):
+    """The calls of `calls` beyond those of `floor_calls`, by name."""
+    extra = list(calls)
+    for call in floor_calls:
+        if call in extra:
+            extra.remove(call)
+    return extra
+
+
 def machine():
     model = "unknown processor"
     with open("/proc/cpuinfo") as info:
@@ -119,8 +139,12 @@ def measure(twoway, floor, results_path):
     keys = [key for argument in arguments for key in (argument, answer[argument])]
     scratch = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"twoway-bench-{os.getpid()}")
 
-    single = alternate([("twoway", [twoway, single_name], None),
-                        ("getent", ["getent", "hosts", single_name], None)], SINGLE_RUNS)
+    single = alternate([("twoway", [twoway, single_name], scratch),
+                        ("floor -w", [floor, "-w", single_name], scratch),
+                        ("getent", ["getent", "hosts", single_name], scratch)], SINGLE_RUNS)
+    calls = {"twoway": system_calls([twoway, single_name], scratch),
+             "floor -w": system_calls([floor, "-w", single_name], scratch)}
+    extra = extra_calls(calls["twoway"], calls["floor -w"])
     many = alternate([("twoway to a file", [twoway, *arguments], scratch),
                       ("twoway to a pipe", [twoway, *arguments], subprocess.PIPE),
                       ("floor", [floor, *arguments], None),
@@ -149,8 +173,12 @@ def measure(twoway, floor, results_path):
         "",
         "| measurement | twoway | reference | ratio |",
         "|---|---|---|---|",
-        f"| single shot, median of {SINGLE_RUNS} (`{single_name}`) | {single['twoway'] * 1e3:.3f} ms "
+        f"| single shot to a file, median of {SINGLE_RUNS} (`{single_name}`) | {single['twoway'] * 1e3:.3f} ms "
+        f"| floor -w {single['floor -w'] * 1e3:.3f} ms | {single['twoway'] / single['floor -w']:.3f} |",
+        f"| the same single shot against getent | {single['twoway'] * 1e3:.3f} ms "
         f"| getent hosts {single['getent'] * 1e3:.3f} ms | {single['twoway'] / single['getent']:.3f} |",
+        f"| system calls of that single shot (strace -f) | {len(calls['twoway'])} "
+        f"| floor -w {len(calls['floor -w'])} | +{len(calls['twoway']) - len(calls['floor -w'])} |",
         f"| {MANY_ARGUMENTS:,} arguments to a file, median of {MANY_RUNS} | {per['twoway to a file']:.1f} µs/arg "
         f"| floor {per['floor']:.1f} µs/arg | {many['twoway to a file'] / many['floor']:.3f} |",
         f"| {MANY_ARGUMENTS:,} arguments to a pipe, median of {MANY_RUNS} | {per['twoway to a pipe']:.1f} µs/arg "
@@ -161,6 +189,9 @@ def measure(twoway, floor, results_path):
         f"getent {rss['getent']} KiB | {rss['twoway'] / rss['floor']:.3f} |",
         f"| instructions, {CALLGRIND_ARGUMENTS:,} arguments (callgrind) | {counted['twoway']:,} "
         f"| floor {counted['floor']:,} | {counted['twoway'] / counted['floor']:.4f} |",
+        "",
+        f"The single shot's calls beyond the floor's: {', '.join(extra) or 'none'} (the SIGPIPE setting, the "
+        f"console check, the banner's write).",
         "",
         f"getent hosts asks for IPv6 first: the IPv6 lookup of `{single_name}` misses the hosts file and "
         f"asks the name server before the IPv4 lookup finds the name. With `hosts: files` alone it takes "

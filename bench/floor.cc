@@ -1,8 +1,11 @@
 // The floor for the benchmark: for every argument the same resolver calls twoway makes, in the same
-// order, straight on the C library, and nothing written. What twoway costs beyond this is its own.
+// order, straight on the C library. Alone it writes nothing, so what twoway costs beyond it is its own;
+// with -w first it writes each argument's two answer lines and the separator in one write, unescaped
+// and without a banner: the least a correct tool can do.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -34,14 +37,24 @@ std::string OfficialName(const std::string& dotted) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool write_blocks = argc > 1 && std::strcmp(argv[1], "-w") == 0;
   std::size_t answered = 0;
-  for (int i = 1; i < argc; ++i) {
+  std::string block;
+  for (int i = write_blocks ? 2 : 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    std::string first;
+    std::string second;
     if (LooksLikeAddress(argv[i])) {
-      const std::string name = OfficialName(argv[i]);
-      answered += !FirstAddress(name).empty();
+      first = OfficialName(argument);
+      second = FirstAddress(first);
     } else {
-      answered += !OfficialName(FirstAddress(argv[i])).empty();
+      first = FirstAddress(argument);
+      second = OfficialName(first);
     }
+    answered += !second.empty();
+    if (!write_blocks) continue;
+    block = argument + '=' + first + '\n' + first + '=' + second + "\n===========================\n";
+    if (write(STDOUT_FILENO, block.data(), block.size()) != static_cast<ssize_t>(block.size())) return 1;
   }
   // The count keeps the calls from being optimised away; it says nothing.
   return answered > static_cast<std::size_t>(argc) ? 1 : 0;

@@ -1,14 +1,22 @@
 # The Windows build under Wine, in the same private namespace and with the same fixture as the Linux
-# build. A throw-away Wine prefix in the build tree is made once, before the tests that need it.
-find_program(WINE_COMMAND wine REQUIRED)
-find_program(WINEBOOT_COMMAND wineboot REQUIRED)
+# build. A throw-away Wine prefix in the build tree is made once, before the tests that need it. Without
+# Wine the .exe still builds, and the Wine tests say they are skipped (under CI=true, that they failed).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(TWOWAY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
 # Reads the console's attribute back, before and after a run of twoway.exe.
 add_executable(console_probe e2e/console_probe_win32.cc)
 target_link_options(console_probe PRIVATE -static)
 
+find_program(WINE_COMMAND wine)
+find_program(WINEBOOT_COMMAND wineboot)
+if(NOT WINE_COMMAND OR NOT WINEBOOT_COMMAND)
+  add_test(NAME wine_end_to_end
+    COMMAND sh -c [[echo "skipped: twoway.exe under Wine (apt-get install wine wine64)"; [ "$CI" != true ] || exit 1; exit 77]])
+  set_tests_properties(wine_end_to_end PROPERTIES SKIP_RETURN_CODE 77)
+  return()
+endif()
+
+set(TWOWAY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 add_test(NAME wine_prefix COMMAND ${WINEBOOT_COMMAND} -i)
 add_test(NAME wine_end_to_end
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hermetic ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fixture

@@ -101,9 +101,10 @@ bench: build
 install: build
 	cmake --install build --prefix $(PREFIX) --strip
 
-# A Debian package of the binary and its manual page: build/twoway_VERSION_ARCH.deb.
+# A Debian package of the binary and its manual page: build/twoway_VERSION_ARCH.deb. Every file in it
+# carries the last commit's time, so the same commit gives the same bytes.
 package: build
-	cpack --preset release
+	SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || date +%s) cpack --preset release
 
 clean:
 	rm -rf build build-windows build-sanitize build-clang build-fuzz

@@ -1,0 +1,88 @@
+"""The test namespace hides a name service cache daemon from the lookups made in it.
+
+The C library asks nscd, when its socket exists, before it reads the hosts file or asks DNS, so a
+daemon on the machine could answer a test's lookups in place of the fixture. Here a stand-in daemon
+listens at /run/nscd/socket, in a mount and network namespace of this test's own (so neither the real
+/run nor any network is touched): twoway run beside `hermetic` must reach it, which shows the stand-in
+works, and twoway run inside `hermetic` must not.
+
+    isolation_test.py HERMETIC FIXTURE_DIR PATH/TO/twoway
+
+Exits 77 (skipped) where namespaces are not permitted, except under CI=true, where that is a failure.
+"""
+
+import os
+import socket
+import subprocess
+import sys
+import threading
+import unittest
+
+import expected
+
+HERMETIC = FIXTURE = TWOWAY = None  # set from the command line
+SOCKET = "/run/nscd/socket"
+NAME = "multi-alias.test"
+
+
+class StandInDaemon:
+    """Takes every connection at SOCKET, keeps what the client sent, and hangs up without an answer,
+    so that the C library goes on to its other sources."""
+
+    def __init__(self):
+        os.makedirs(os.path.dirname(SOCKET), exist_ok=True)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(SOCKET)
+        self.listener.listen(16)
+        self.received = []
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            connection, _ = self.listener.accept()
+            with connection:
+                connection.settimeout(2)
+                try:
+                    self.received.append(connection.recv(4096))
+                except OSError:
+                    self.received.append(b"")
+
+    def take(self):
+        received, self.received = self.received, []
+        return received
+
+
+class Isolation(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.daemon = StandInDaemon()
+
+    def test_a_lookup_beside_the_namespace_reaches_the_stand_in(self):
+        # No network in this namespace: what nscd does not answer fails here, and nothing leaves.
+        subprocess.run([TWOWAY, NAME], capture_output=True, timeout=60)
+        self.assertTrue(any(NAME.encode() in request for request in self.daemon.take()))
+
+    def test_a_lookup_inside_the_namespace_does_not(self):
+        result = subprocess.run([HERMETIC, FIXTURE, TWOWAY, NAME], capture_output=True, timeout=120)
+        expected.assert_complete_run(self, result, expected.banner(b"\n"),
+                                     expected.block(f"{NAME}=192.0.2.10", "192.0.2.10=multi.test", b"\n"))
+        self.assertEqual(self.daemon.take(), [])
+
+
+def enter_namespace():
+    """Runs this file again in a private mount and network namespace, over an empty /run."""
+    if subprocess.run(["unshare", "--mount", "--net", "true"], capture_output=True).returncode != 0:
+        if os.environ.get("CI") == "true":
+            sys.exit("isolation_test: FAILED, CI must run this: cannot make private namespaces")
+        print("skipped: not permitted here: cannot make private namespaces", file=sys.stderr)
+        sys.exit(77)
+    script = 'mount --make-rprivate / && mount -t tmpfs isolation-run /run && exec "$@"'
+    os.execvp("unshare", ["unshare", "--mount", "--net", "--", "sh", "-c", script, "sh",
+                          sys.executable, os.path.abspath(__file__), "--inside", *sys.argv[1:]])
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] != ["--inside"]:
+        enter_namespace()
+    HERMETIC, FIXTURE, TWOWAY = sys.argv[2:5]
+    unittest.main(argv=sys.argv[:1], verbosity=2)

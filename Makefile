@@ -96,6 +96,7 @@ fuzz: build-fuzz/Makefile
 
 # Single shot and many arguments against getent and a floor program, in the test namespace.
 bench: build
+	tests/packages bench
 	bench/run build
 
 install: build

@@ -154,6 +154,8 @@ def measure(twoway, floor, results_path):
            "getent": peak_rss_kib(["getent", "hosts", *keys])}
     few = arguments[:CALLGRIND_ARGUMENTS]
     counted = {"twoway": instructions([twoway, *few]), "floor": instructions([floor, *few])}
+    counted_single = {"twoway": instructions([twoway, single_name]),
+                      "floor -w": instructions([floor, "-w", single_name])}
 
     # What the IPv6-first order costs getent: before its IPv4 lookup finds the hosts file, its IPv6
     # lookup misses there and goes on to the name server. Without DNS in nsswitch.conf (bound over
@@ -177,6 +179,8 @@ def measure(twoway, floor, results_path):
         f"| floor -w {single['floor -w'] * 1e3:.3f} ms | {single['twoway'] / single['floor -w']:.3f} |",
         f"| the same single shot against getent | {single['twoway'] * 1e3:.3f} ms "
         f"| getent hosts {single['getent'] * 1e3:.3f} ms | {single['twoway'] / single['getent']:.3f} |",
+        f"| instructions of that single shot (callgrind) | {counted_single['twoway']:,} "
+        f"| floor -w {counted_single['floor -w']:,} | {counted_single['twoway'] / counted_single['floor -w']:.4f} |",
         f"| system calls of that single shot (strace -f) | {len(calls['twoway'])} "
         f"| floor -w {len(calls['floor -w'])} | +{len(calls['twoway']) - len(calls['floor -w'])} |",
         f"| {MANY_ARGUMENTS:,} arguments to a file, median of {MANY_RUNS} | {per['twoway to a file']:.1f} µs/arg "

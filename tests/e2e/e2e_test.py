@@ -107,6 +107,35 @@ class Runs(unittest.TestCase):
         )
 
 
+class WhatTheResolverReads(unittest.TestCase):
+    """What the README and the manual page say the arguments and the resolver's variables do."""
+
+    def expect(self, arguments, *blocks, env=None):
+        result = run(*arguments, env={**os.environ, **(env or {})})
+        expected.assert_complete_run(self, result, BANNER, *blocks)
+
+    def test_octal_and_whole_number_addresses_are_read_as_inet_aton_reads_them(self):
+        self.expect(
+            ["0300.0.2.10", "037777777777", "0xffffffff"],
+            block("0300.0.2.10=multi.test", "multi.test=192.0.2.10"),
+            block("037777777777=broadcasthost", "broadcasthost=255.255.255.255"),
+            # An x is no digit: a name, which the resolver does not know.
+            block("0xffffffff=", "="),
+        )
+
+    def test_localdomain_adds_a_search_domain(self):
+        self.expect(["real"], block("real=", "="))
+        self.expect(["real"], block("real=198.51.100.7", "198.51.100.7=real.test"),
+                    env={"LOCALDOMAIN": "test"})
+
+    def test_hostaliases_names_a_file_of_aliases_for_single_names(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".aliases") as aliases:
+            aliases.write("shortcut real.test\n")
+            aliases.flush()
+            self.expect(["shortcut"], block("shortcut=198.51.100.7", "198.51.100.7=real.test"),
+                        env={"HOSTALIASES": aliases.name})
+
+
 class WriteFailures(unittest.TestCase):
     def expect_failure(self, result, error_text):
         self.assertEqual(result.returncode, 1)

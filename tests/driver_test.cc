@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/expected_banner.h"
 #include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/fake_stdout.h"
@@ -18,15 +19,6 @@ std::string ProgramName() {
 
 using Calls = std::vector<std::string>;
 
-const std::string kBanner =
-    "------------------------------------------------\n"
-    "Domain name resolver Version 1.0\n"
-    "\n"
-    "\n"
-    "Use it at your OWN-RISKS.\n"
-    "\n"
-    "Download more free tools at https://www.example.org/tools/\n"
-    "------------------------------------------------\n";
 const std::string kSeparator = "===========================\n";
 
 class Run : public testing::Test {

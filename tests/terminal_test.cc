@@ -6,6 +6,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/sgr.h"
+#include "tests/fakes/expected_banner.h"
 #include "tests/fakes/fake_stdout.h"
 
 namespace {
@@ -27,16 +28,6 @@ TEST(AttributeToSgr, MapsConsoleColoursToTerminalColours) {
   };
   for (const auto& c : cases) EXPECT_EQ(AttributeToSgr(c.attribute), c.sgr) << std::hex << c.attribute;
 }
-
-const std::string kBanner =
-    "------------------------------------------------\n"
-    "Domain name resolver Version 1.0\n"
-    "\n"
-    "\n"
-    "Use it at your OWN-RISKS.\n"
-    "\n"
-    "Download more free tools at https://www.example.org/tools/\n"
-    "------------------------------------------------\n";
 
 class Terminal : public testing::Test {
  protected:

@@ -31,9 +31,14 @@ def block(first, second):
     return expected.block(first, second, b"\n")
 
 
+def expect_complete_run(test, arguments, *blocks, env=None):
+    """Runs twoway on `arguments`, with `env` added to the environment, and expects a complete run."""
+    result = run(*arguments, env={**os.environ, **(env or {})})
+    expected.assert_complete_run(test, result, BANNER, *blocks)
+
+
 class Runs(unittest.TestCase):
-    def expect(self, arguments, *blocks):
-        expected.assert_complete_run(self, run(*arguments), BANNER, *blocks)
+    expect = expect_complete_run
 
     def test_no_arguments_prints_the_usage_line_with_the_file_name(self):
         self.expect([], b"Usage: twoway domain1 [domain2] [domain3]...\n")
@@ -110,9 +115,7 @@ class Runs(unittest.TestCase):
 class WhatTheResolverReads(unittest.TestCase):
     """What the README and the manual page say the arguments and the resolver's variables do."""
 
-    def expect(self, arguments, *blocks, env=None):
-        result = run(*arguments, env={**os.environ, **(env or {})})
-        expected.assert_complete_run(self, result, BANNER, *blocks)
+    expect = expect_complete_run
 
     def test_octal_and_whole_number_addresses_are_read_as_inet_aton_reads_them(self):
         self.expect(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "tests/fakes/expected_banner.h"
 #include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/fake_stdout.h"
@@ -17,15 +18,6 @@
 
 namespace {
 
-constexpr char kBanner[] =
-    "------------------------------------------------\n"
-    "Domain name resolver Version 1.0\n"
-    "\n"
-    "\n"
-    "Use it at your OWN-RISKS.\n"
-    "\n"
-    "Download more free tools at https://www.example.org/tools/\n"
-    "------------------------------------------------\n";
 constexpr char kSeparator[] = "===========================";
 
 Ipv4Address ConsumeAddress(FuzzedDataProvider& input) {
@@ -65,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (TheFakeConsole().applied.size() != (TheFakeStdout().console ? 2u : 0u)) std::abort();
   const std::string text = WrittenText();
-  if (text.compare(0, sizeof kBanner - 1, kBanner) != 0) std::abort();
+  if (text.compare(0, kBanner.size(), kBanner) != 0) std::abort();
   if (arguments.empty()) return 0;
-  const std::string answers = text.substr(sizeof kBanner - 1);
+  const std::string answers = text.substr(kBanner.size());
 
   std::size_t line_count = 0;
   std::size_t start = 0;

@@ -6,6 +6,10 @@ listens at /run/nscd/socket, in a mount and network namespace of this test's own
 /run nor any network is touched): twoway run beside `hermetic` must reach it, which shows the stand-in
 works, and twoway run inside `hermetic` must not.
 
+Only host lookups count. Where HOME is unset (as under CI), bash asks for the passwd entry of its user
+as it starts, and hermetic's own shell starts before it has hidden /run; that request says nothing of
+where twoway's answers come from.
+
     isolation_test.py HERMETIC FIXTURE_DIR PATH/TO/twoway
 
 Exits 77 (skipped) where namespaces are not permitted, except under CI=true, where that is a failure.
@@ -23,6 +27,26 @@ import expected
 HERMETIC = FIXTURE = TWOWAY = None  # set from the command line
 SOCKET = "/run/nscd/socket"
 NAME = "multi-alias.test"
+
+# nscd's request types that ask of hosts: by name (v4 and v6), by address (v4 and v6), the shared
+# hosts table, and getaddrinfo's own.
+HOST_REQUESTS = {4: "GETHOSTBYNAME", 5: "GETHOSTBYNAMEv6", 6: "GETHOSTBYADDR", 7: "GETHOSTBYADDRv6",
+                 13: "GETFDHST", 14: "GETAI"}
+
+
+def host_requests(received):
+    """The requests among `received` that ask of hosts, as (type name, key) pairs. A request opens
+    with version, type and key length as native 32-bit integers, then the key; anything too short
+    to say counts as a host request, so that a garbled request cannot pass unseen."""
+    found = []
+    for request in received:
+        if len(request) < 12:
+            found.append(("unreadable", request))
+            continue
+        kind = int.from_bytes(request[4:8], sys.byteorder)
+        if kind in HOST_REQUESTS:
+            found.append((HOST_REQUESTS[kind], request[12:].rstrip(b"\0")))
+    return found
 
 
 class StandInDaemon:
@@ -60,13 +84,14 @@ class Isolation(unittest.TestCase):
     def test_a_lookup_beside_the_namespace_reaches_the_stand_in(self):
         # No network in this namespace: what nscd does not answer fails here, and nothing leaves.
         subprocess.run([TWOWAY, NAME], capture_output=True, timeout=60)
-        self.assertTrue(any(NAME.encode() in request for request in self.daemon.take()))
+        keys = [key for _, key in host_requests(self.daemon.take())]
+        self.assertIn(NAME.encode(), keys)
 
     def test_a_lookup_inside_the_namespace_does_not(self):
         result = subprocess.run([HERMETIC, FIXTURE, TWOWAY, NAME], capture_output=True, timeout=120)
         expected.assert_complete_run(self, result, expected.banner(b"\n"),
                                      expected.block(f"{NAME}=192.0.2.10", "192.0.2.10=multi.test", b"\n"))
-        self.assertEqual(self.daemon.take(), [])
+        self.assertEqual(host_requests(self.daemon.take()), [])
 
 
 def enter_namespace():

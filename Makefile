@@ -69,12 +69,12 @@ test-clang: build-clang/Makefile
 # Formatting, clang-tidy and cppcheck over the tool's own sources (the test files are compiled
 # warning-free by both compilers). The Windows files are checked against mingw-w64's headers where
 # those are installed.
-TOOL_SOURCES = $(wildcard app/*.cc console/*.cc resolve/*.cc tests/fakes/*.cc)
+TOOL_SOURCES = $(wildcard app/*.cc console/*.cc output/*.cc resolve/*.cc tests/fakes/*.cc)
 POSIX_SOURCES = $(filter-out %_win32.cc,$(TOOL_SOURCES))
 WINDOWS_SOURCES = $(filter %_win32.cc,$(TOOL_SOURCES))
 MINGW_CXX_INCLUDE = $(firstword $(wildcard /usr/lib/gcc/x86_64-w64-mingw32/*-win32/include/c++))
 analyze: build/Makefile
-	clang-format --dry-run --Werror $(wildcard app/*.[ch]* console/*.[ch]* resolve/*.[ch]* \
+	clang-format --dry-run --Werror $(wildcard app/*.[ch]* console/*.[ch]* output/*.[ch]* resolve/*.[ch]* \
 	  tests/*.cc tests/fakes/*.[ch]* tests/fuzz/*.[ch]* tests/e2e/*.cc bench/*.cc)
 	clang-tidy -p build --quiet $(POSIX_SOURCES)
 	@if [ -n "$(MINGW_CXX_INCLUDE)" ]; then \
@@ -86,7 +86,7 @@ analyze: build/Makefile
 	  test "$$CI" != true; \
 	fi
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
-	  --std=c++17 --quiet -I . --suppress=missingIncludeSystem app console resolve tests/fakes bench
+	  --std=c++17 --quiet -I . --suppress=missingIncludeSystem app console output resolve tests/fakes bench
 
 # Each libFuzzer target for FUZZ_SECONDS, both cores at once, from the committed seeds; a finding fails
 # its test and leaves its input in build-fuzz/findings.

@@ -1,10 +1,13 @@
 #include "app/driver.h"
 
+#include <cstdlib>
+#include <new>
 #include <string_view>
 
 #include "app/classify.h"
 #include "console/banner.h"
-#include "console/output.h"
+#include "output/output.h"
+#include "output/stdout.h"
 #include "resolve/resolve.h"
 
 namespace {
@@ -23,12 +26,15 @@ bool WriteUsage(Output& out, const std::string& program_name) {
 
 int RunDriver(const std::vector<std::string_view>& arguments, ProgramNameSource program_name) {
   Output out = OpenStandardOutput();
-  const auto failed = [&out, program_name] { return ReportWriteFailure(out, program_name()); };
+  const auto failed = [&out, program_name] {
+    ReportWriteFailure(out, program_name());
+    return kExitWriteFailed;
+  };
   if (!ShowBanner(out, ProgramTitle)) return failed();
 
   if (arguments.empty()) {
     if (!WriteUsage(out, program_name())) return failed();
-    return 0;
+    return kExitComplete;
   }
 
   // Each road's second lookup asks for the first one's answer, never for the argument itself.
@@ -52,5 +58,42 @@ int RunDriver(const std::vector<std::string_view>& arguments, ProgramNameSource 
     // lookups too.
     if (!WriteLine(out, Separator) || !Deliver(out)) return failed();
   }
-  return 0;
+  return kExitComplete;
+}
+
+namespace {
+
+// The C++ runtime calls its new-handler without context, so the name source waits here.
+ProgramNameSource out_of_memory_program_name = nullptr;
+
+[[noreturn]] void OnOutOfMemory() {
+  // A second failure while reporting throws instead of calling this again.
+  std::set_new_handler(nullptr);
+  // Naming the program takes a few KiB; where not even those are left, a throw could find no memory for
+  // itself either, and the fixed name is used. Freed, the room is there for the name's strings.
+  constexpr std::size_t kRoomToNameTheProgram = std::size_t{16} * 1024;
+  // malloc, not the nothrow new: that one is the throwing new inside a try, and throws.
+  void* room = std::malloc(kRoomToNameTheProgram);
+  bool named = false;
+  if (room != nullptr) {
+    std::free(room);
+    try {
+      WriteStandardError(out_of_memory_program_name() + ": out of memory" + std::string(kLineEnd));
+      named = true;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (!named) {
+    WriteStandardError("twoway: out of memory");
+    WriteStandardError(kLineEnd);
+  }
+  // Nothing is left to flush: what was gathered for standard output is given up with the run.
+  std::_Exit(kExitOutOfMemory);
+}
+
+}  // namespace
+
+void ReportOutOfMemoryAndExit(ProgramNameSource program_name) {
+  out_of_memory_program_name = program_name;
+  std::set_new_handler(OnOutOfMemory);
 }

@@ -27,8 +27,11 @@ std::string RunningProgramName() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A reader that has gone away must be a failed write like any other, not a silent death.
+  // A reader that has gone away, or a file that reached the file-size limit, must be a failed write
+  // like any other, reported and ended with its exit status, not a silent death in mid-line.
   static_cast<void>(signal(SIGPIPE, SIG_IGN));
+  static_cast<void>(signal(SIGXFSZ, SIG_IGN));
+  ReportOutOfMemoryAndExit(RunningProgramName);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return RunDriver(arguments, RunningProgramName);
 }

@@ -29,6 +29,7 @@ std::string RunningProgramName() {
 }  // namespace
 
 int main() {
+  ReportOutOfMemoryAndExit(RunningProgramName);
   const std::vector<std::string> words = SplitCommandLine(GetCommandLineA());
   std::vector<std::string_view> arguments(words.begin(), words.end());
   // The first word is the program's own.

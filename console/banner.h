@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/output.h"
+#include "output/output.h"
 
 // Shows the eight banner lines, `title` second, in light green, then puts the console's colour back
 // (also when a write fails, so a failed run never leaves the console green). False when a line could not

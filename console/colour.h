@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/output.h"
+#include "output/output.h"
 
 // The light green of the banner.
 constexpr std::uint8_t kLightGreen = 10;

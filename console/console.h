@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "console/output.h"
+#include "output/output.h"
 
 // The attribute of the console behind `out`; 0 when it is not a console.
 std::uint16_t QueryConsoleAttribute(const Output& out);

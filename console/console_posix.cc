@@ -8,7 +8,8 @@ std::uint16_t QueryConsoleAttribute(const Output& out) { return out.console ? ou
 
 void ApplyConsoleAttribute(Output& out, std::uint16_t attribute) {
   if (!out.console) return;
+  const std::string sgr = AttributeChangeToSgr(out.applied_attribute, attribute);
   out.applied_attribute = attribute;
   // Raw: the sequence is meant for the terminal, and the escaping of lines must not touch it.
-  WriteControl(out, AttributeToSgr(attribute));
+  if (!sgr.empty()) WriteControl(out, sgr);
 }

@@ -8,17 +8,26 @@ unsigned TerminalColour(unsigned console_colour) {
   return ((console_colour & 1) << 2) | (console_colour & 2) | ((console_colour & 4) >> 2);
 }
 
+// The SGR parameter for a console colour: `base` (30 foreground, 40 background) plus the terminal's
+// colour, 60 more for the bright ones.
+unsigned SgrColour(unsigned base, unsigned console_colour) {
+  return base + ((console_colour & 8) != 0 ? 60 : 0) + TerminalColour(console_colour);
+}
+
 }  // namespace
 
-std::string AttributeToSgr(std::uint16_t attribute) {
-  const unsigned foreground = attribute & 0x0f;
-  const unsigned background = (attribute >> 4) & 0x0f;
-  if (foreground == kTerminalDefault && background == 0) return "\x1b[0m";
-  const bool bright_foreground = (foreground & 8) != 0;
-  std::string sgr = "\x1b[" + std::to_string((bright_foreground ? 90 : 30) + TerminalColour(foreground));
-  if (background != 0) {
-    const bool bright_background = (background & 8) != 0;
-    sgr += ';' + std::to_string((bright_background ? 100 : 40) + TerminalColour(background));
+std::string AttributeChangeToSgr(std::uint16_t from, std::uint16_t to) {
+  const unsigned foreground = to & 0x0fu;
+  const unsigned background = (to >> 4) & 0x0fu;
+  std::string parameters;
+  if (foreground != (from & 0x0fu)) {
+    // 39 and 49 are the terminal's own colours, whatever they are; a reset (0) would also end the
+    // bold, underline or background that was set before the run.
+    parameters += std::to_string(foreground == (kTerminalDefault & 0x0fu) ? 39 : SgrColour(30, foreground));
   }
-  return sgr + 'm';
+  if (background != ((from >> 4) & 0x0fu)) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += std::to_string(background == 0 ? 49 : SgrColour(40, background));
+  }
+  return parameters.empty() ? std::string() : "\x1b[" + parameters + 'm';
 }

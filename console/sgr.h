@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
-// The attribute that stands for a terminal's own colours.
+// The attribute that stands for a terminal's own colours: its own foreground (7) on its own
+// background (0).
 constexpr std::uint16_t kTerminalDefault = 0x07;
 
-// The control sequence that shows `attribute` on a terminal: a reset for the terminal's own colours,
-// otherwise 30-37 or 90-97 for the foreground and, unless it is 0, 40-47 or 100-107 for the background.
-std::string AttributeToSgr(std::uint16_t attribute);
+// The control sequence that takes a terminal from `from` to `to`, changing only what differs: the
+// foreground as 30-37 or 90-97, or 39 for the terminal's own; the background as 40-47 or 100-107, or
+// 49 for the terminal's own. Empty when nothing differs. Display flags have no sequence.
+std::string AttributeChangeToSgr(std::uint16_t from, std::uint16_t to);

@@ -41,11 +41,4 @@ TEST_F(Foreground, KeepsTheConsolesBackgroundAndDropsItsDisplayFlags) {
   EXPECT_EQ(TheFakeConsole().attribute, 0x1a);
 }
 
-TEST_F(Foreground, ElsewhereAppliesNothing) {
-  Output out = OpenStandardOutput();
-  SetForeground(out, kLightGreen);
-  EXPECT_TRUE(TheFakeConsole().applied.empty());
-  EXPECT_EQ(TheFakeConsole().attribute, 0x07);
-}
-
 }  // namespace

@@ -148,29 +148,46 @@ TEST_F(Run, AConsoleGetsTheBannerInLightGreenAndEveryLineAtOnce) {
   EXPECT_EQ(TheFakeStdout().console_checks, 1);
 }
 
-TEST_F(Run, AFailedWriteStopsTheRunAndTheLookups) {
-  TheFakeStdout().failing_write = 1;  // the banner goes out, the first block does not
-  EXPECT_EQ(RunWith({"alias.test", "198.51.100.7"}), 1);
-  EXPECT_EQ(WrittenText(), kBanner);
-  EXPECT_EQ(calls(), (Calls{"start", "name alias.test", "start", "address 198.51.100.7"}));
-  EXPECT_EQ(TheFakeStdout().standard_error,
-            "two-way: cannot write to standard output: fake error 28 (error 28)\n");
-}
-
-TEST_F(Run, OnAConsoleAFailedLineStopsBeforeTheNextLookup) {
-  TheFakeStdout().console = true;
-  TheFakeStdout().failing_write = 8;  // eight banner lines; then the first answer
-  EXPECT_EQ(RunWith({"alias.test", "198.51.100.7"}), 1);
-  EXPECT_EQ(calls(), (Calls{"start", "name alias.test"}));
-}
-
-TEST_F(Run, UnwritableOutputFailsAtTheBannerAndLooksNothingUp) {
-  TheFakeStdout().failing_write = 0;
-  TheFakeStdout().error = 9;
-  EXPECT_EQ(RunWith({"alias.test"}), 1);
-  EXPECT_TRUE(calls().empty());
-  EXPECT_EQ(TheFakeStdout().standard_error,
-            "two-way: cannot write to standard output: fake error 9 (error 9)\n");
+TEST_F(Run, AFailedWriteStopsTheRunAndTheLookupsAndIsReported) {
+  const struct {
+    const char* what;
+    bool console;
+    int failing_write;  // counted from 0 over all writes of the run
+    int error;
+    std::vector<std::string_view> arguments;
+    std::string written;
+    Calls calls;
+  } cases[] = {
+      {"the first block: the second argument is not looked up",
+       false,
+       1,
+       28,
+       {"alias.test", "198.51.100.7"},
+       kBanner,
+       {"start", "name alias.test", "start", "address 198.51.100.7"}},
+      {"on a console, the first answer line: its second lookup is not made",
+       true,
+       8,
+       28,
+       {"alias.test", "198.51.100.7"},
+       kBanner,
+       {"start", "name alias.test"}},
+      {"the banner: nothing is looked up", false, 0, 9, {"alias.test"}, "", {}},
+      {"the usage line", false, 1, 28, {}, kBanner, {}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    TheFakeStdout().console = c.console;
+    TheFakeStdout().failing_write = c.failing_write;
+    TheFakeStdout().error = c.error;
+    EXPECT_EQ(RunWith(c.arguments), 1) << c.what;
+    EXPECT_EQ(WrittenText(), c.written) << c.what;
+    EXPECT_EQ(calls(), c.calls) << c.what;
+    EXPECT_EQ(TheFakeStdout().standard_error, "two-way: cannot write to standard output: fake error " +
+                                                  std::to_string(c.error) + " (error " +
+                                                  std::to_string(c.error) + ")\n")
+        << c.what;
+  }
 }
 
 TEST_F(Run, AFailedBannerPutsTheColourBackBeforeTheRunEnds) {
@@ -182,12 +199,23 @@ TEST_F(Run, AFailedBannerPutsTheColourBackBeforeTheRunEnds) {
   EXPECT_TRUE(calls().empty());
 }
 
-TEST_F(Run, AFailedUsageLineIsReported) {
-  TheFakeStdout().failing_write = 1;
-  EXPECT_EQ(RunWith({}), 1);
-  EXPECT_EQ(WrittenText(), kBanner);
-  EXPECT_EQ(TheFakeStdout().standard_error,
-            "two-way: cannot write to standard output: fake error 28 (error 28)\n");
+TEST_F(Run, TheBannerPutsBackTheColoursButNotTheDisplayFlags) {
+  TheFakeStdout().console = true;
+  TheFakeConsole().attribute = 0x8417;
+  EXPECT_EQ(RunWith({}), 0);
+  using Applied = std::vector<std::pair<std::uint16_t, std::size_t>>;
+  EXPECT_EQ(TheFakeConsole().applied, (Applied{{0x1a, 0}, {0x17, 8}}));
+}
+
+TEST(OutOfMemory, EndsTheProcessWithAReportAndExitStatus1) {
+  // What operator new calls when it finds no memory; the end-to-end tests make it find none for real.
+  EXPECT_EXIT(
+      {
+        TheFakeStdout().standard_error_to_process = true;
+        ReportOutOfMemoryAndExit(ProgramName);
+        std::get_new_handler()();
+      },
+      testing::ExitedWithCode(1), "^two-way: out of memory\n$");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/output.h"
+#include "output/output.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Escaping, FixedLinesEscapeControlBytesAndAnswerTextsAlsoEqualsAndBackslash) {
+TEST(Escaping, FixedLinesEscapeControlsAndAnswerTextsAlsoEqualsAndBackslash) {
   const struct {
     std::string text, line, answer;  // the text; escaped as a fixed line; escaped as answer text
   } cases[] = {
@@ -18,7 +18,6 @@ TEST(Escaping, FixedLinesEscapeControlBytesAndAnswerTextsAlsoEqualsAndBackslash)
       {std::string("a\0b", 3), "a\\x00b", "a\\x00b"},
       {"\x1f\x7f", "\\x1f\\x7f", "\\x1f\\x7f"},
       {" ~<>", " ~<>", " ~<>"},  // 32, 126 and the neighbours of '=' are printable
-      {"\x80\xff\xc3\xa9", "\x80\xff\xc3\xa9", "\x80\xff\xc3\xa9"},  // bytes from 128 on pass unchanged
       {"a=b.test", "a=b.test", "a\\x3db.test"},
       {"back\\slash", "back\\slash", "back\\x5cslash"},
       // Only escapes: 27 '=' (the separator's text) can no longer be taken for the separator.
@@ -33,8 +32,105 @@ TEST(Escaping, FixedLinesEscapeControlBytesAndAnswerTextsAlsoEqualsAndBackslash)
       {"\\\\", "\\\\", "\\x5c\\x5c"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(EscapeControlBytes(c.text), c.line) << c.line;
+    EXPECT_EQ(EscapeControlCharacters(c.text), c.line) << c.line;
     EXPECT_EQ(EscapeAnswerText(c.text), c.answer) << c.answer;
+  }
+}
+
+// Bytes from 0x80 on: the C1 controls are escaped in both their forms, everything else passes, so that
+// UTF-8 and Latin-1 names stay readable and no name can drive a terminal that honours C1 controls.
+TEST(Escaping, C1ControlsAreEscapedAndOtherHighBytesPass) {
+  const struct {
+    std::string text, escaped;
+  } cases[] = {
+      {"caf\xc3\xa9", "caf\xc3\xa9"},            // é in UTF-8
+      {"\xe2\x82\xac", "\xe2\x82\xac"},          // € in UTF-8
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // U+1F600, its bytes 0x9f and 0x98 in a sequence
+      {"caf\xe9", "caf\xe9"},                    // é in Latin-1
+      {"\xa0\xff\xc0\xf5", "\xa0\xff\xc0\xf5"},  // never in UTF-8, no C1 control either
+      {"raw\x9b"
+       "31m",
+       "raw\\x9b31m"},             // CSI of an 8-bit terminal
+      {"\x80\x9f", "\\x80\\x9f"},  // both ends of C1, alone
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},                             // CSI in UTF-8
+      {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},  // U+0080 and U+009F
+      {"\xc2\xa0", "\xc2\xa0"},                      // U+00A0, the first character after C1
+      {"\xc2", "\xc2"},                              // a lead byte at the end: no C1 control
+      {"\xc2"
+       "A",
+       "\xc2"
+       "A"},
+      // Ill-formed sequences: each byte on its own, its 0x80-0x9f bytes escaped.
+      {"\xe2\x82", "\xe2\\x82"},                    // cut short
+      {"\xc0\x9b", "\xc0\\x9b"},                    // overlong form of CSI
+      {"\xe0\x82\x9b", "\xe0\\x82\\x9b"},           // overlong, three bytes
+      {"\xed\xa0\x80", "\xed\xa0\\x80"},            // a surrogate
+      {"\xf4\x90\x80\x80", "\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
+      {"\xe2\x82\n", "\xe2\\x82\\x0a"},             // a line end never counts as a continuation
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeControlCharacters(c.text), c.escaped) << c.escaped;
+    EXPECT_EQ(EscapeAnswerText(c.text), c.escaped) << c.escaped;
+  }
+}
+
+// Code page 932 as the escaping sees it: lead bytes 0x81-0x9f and 0xe0-0xfc, trail bytes 0x40-0x7e and
+// 0x80-0xfc, the ASCII controls.
+CodePage ShiftJis() {
+  CodePage code_page;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto i = static_cast<std::size_t>(byte);
+    code_page.lead_byte[i] = (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
+    code_page.trail_byte[i] = (byte >= 0x40 && byte <= 0x7e) || (byte >= 0x80 && byte <= 0xfc);
+    code_page.control[i] = byte < 32 || byte == 127;
+  }
+  return code_page;
+}
+
+// Code page 1252, where five bytes map to C1 controls.
+CodePage Western() {
+  CodePage code_page;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto i = static_cast<std::size_t>(byte);
+    code_page.control[i] = byte < 32 || byte == 127 || byte == 0x81 || byte == 0x8d || byte == 0x8f ||
+                           byte == 0x90 || byte == 0x9d;
+  }
+  return code_page;
+}
+
+TEST(Escaping, ACodePageIsCutIntoItsCharacters) {
+  const CodePage shift_jis = ShiftJis();
+  const CodePage western = Western();
+  const struct {
+    const CodePage* code_page;
+    std::string text, line, answer;
+  } cases[] = {
+      // 表 is 0x95 0x5c: its trail byte is no backslash.
+      {&shift_jis, "\x95\x5c.test", "\x95\x5c.test", "\x95\x5c.test"},
+      // 表示 as a path: the trail of 表 stays with it.
+      {&shift_jis, "\x95\x5c\x8e\xa6.exe", "\x95\x5c\x8e\xa6.exe", "\x95\x5c\x8e\xa6.exe"},
+      // A backslash and an equals sign of their own are escaped in answer text.
+      {&shift_jis, "a\\=b", "a\\=b", "a\\x5c\\x3db"},
+      // A lead byte at the end, or before a byte that is no trail ('=', a line end), is escaped and
+      // does not take that byte with it.
+      {&shift_jis, "name\x95", "name\\x95", "name\\x95"},
+      {&shift_jis, "\x95=", "\\x95=", "\\x95\\x3d"},
+      {&shift_jis, "\x95\n", "\\x95\\x0a", "\\x95\\x0a"},
+      {&shift_jis, "\x95\x7f", "\\x95\\x7f", "\\x95\\x7f"},
+      // Half-width katakana (0xa1-0xdf) are single bytes; 0xa0 and 0xfd-0xff are bytes of their own.
+      {&shift_jis, "\xb1\xa0\xfd", "\xb1\xa0\xfd", "\xb1\xa0\xfd"},
+      // Two lead bytes in a row: the second is the first one's trail.
+      {&shift_jis, "\x95\x95\x5c", "\x95\x95\x5c", "\x95\x95\\x5c"},
+      // 1252: the bytes it maps to C1 controls, and none of its printable ones.
+      {&western, "\x81\x8d\x8f\x90\x9d", "\\x81\\x8d\\x8f\\x90\\x9d", "\\x81\\x8d\\x8f\\x90\\x9d"},
+      {&western, "caf\xe9\x80\x9b\x9f", "caf\xe9\x80\x9b\x9f", "caf\xe9\x80\x9b\x9f"},
+      {&western, "\xc2\x9b", "\xc2\x9b", "\xc2\x9b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeControlCharacters(c.text, c.code_page), c.line) << c.line;
+    EXPECT_EQ(EscapeAnswerText(c.text, c.code_page), c.answer) << c.answer;
   }
 }
 
@@ -89,7 +185,7 @@ TEST_F(Delivery, NothingIsWrittenAfterAFailedWrite) {
   EXPECT_FALSE(WriteAnswerLine(out, "fourth", ""));
   EXPECT_FALSE(Deliver(out));
   EXPECT_EQ(WrittenText(), "first\n");
-  EXPECT_EQ(ReportWriteFailure(out, "twoway"), 1);
+  ReportWriteFailure(out, "twoway");
   EXPECT_EQ(TheFakeStdout().standard_error,
             "twoway: cannot write to standard output: fake error 28 (error 28)\n");
 }

@@ -94,8 +94,10 @@ TEST(HostEntry, GivesNothingWhereTheEntryHoldsNoIpv4Address) {
   const Entry no_addresses{nullptr, nullptr, kInternetFamily, 4, empty_list};
   const Entry no_list{nullptr, nullptr, kInternetFamily, 4, nullptr};
   const Entry ipv6{nullptr, nullptr, 10, 16, list};
+  // Another family whose addresses happen to be four bytes long: still no IPv4 address.
+  const Entry other_family{nullptr, nullptr, 10, 4, list};
   const Entry wrong_length{nullptr, nullptr, kInternetFamily, 16, list};
-  for (const Entry* entry : {&no_addresses, &no_list, &ipv6, &wrong_length}) {
+  for (const Entry* entry : {&no_addresses, &no_list, &ipv6, &other_family, &wrong_length}) {
     EXPECT_EQ(FirstIpv4Address(entry), std::nullopt);
   }
   EXPECT_EQ(FirstIpv4Address(static_cast<const Entry*>(nullptr)), std::nullopt);

@@ -11,22 +11,34 @@
 
 namespace {
 
-TEST(AttributeToSgr, MapsConsoleColoursToTerminalColours) {
+TEST(AttributeChangeToSgr, ChangesOnlyWhatDiffers) {
   const struct {
-    std::uint16_t attribute;
+    std::uint16_t from, to;
     const char* sgr;
   } cases[] = {
-      {0x07, "\x1b[0m"},    // the terminal's own colours
-      {0x8007, "\x1b[0m"},  // whatever the display flags
-      {0x0a, "\x1b[92m"},   // light green
-      {0x01, "\x1b[34m"},   // console blue is terminal colour 4
-      {0x04, "\x1b[31m"},   // console red is terminal colour 1
-      {0x02, "\x1b[32m"},    {0x06, "\x1b[33m"},    {0x05, "\x1b[35m"},     {0x03, "\x1b[36m"},
-      {0x00, "\x1b[30m"},    {0x08, "\x1b[90m"},    {0x0c, "\x1b[91m"},     {0x09, "\x1b[94m"},
-      {0x0f, "\x1b[97m"},    {0x17, "\x1b[37;44m"},                          // white on blue
-      {0x1a, "\x1b[92;44m"}, {0x4f, "\x1b[97;41m"}, {0xc0, "\x1b[30;101m"},  // bright background
+      {0x07, 0x0a, "\x1b[92m"},  // light green
+      {0x0a, 0x07, "\x1b[39m"},  // the terminal's own foreground, not a reset of everything
+      {0x07, 0x07, ""},          // nothing to change
+      {0x07, 0x8007, ""},        // display flags have no sequence
+      {0x07, 0x01, "\x1b[34m"},  // console blue is terminal colour 4
+      {0x07, 0x04, "\x1b[31m"},  // console red is terminal colour 1
+      {0x07, 0x02, "\x1b[32m"},
+      {0x07, 0x06, "\x1b[33m"},
+      {0x07, 0x05, "\x1b[35m"},
+      {0x07, 0x03, "\x1b[36m"},
+      {0x07, 0x00, "\x1b[30m"},
+      {0x07, 0x08, "\x1b[90m"},
+      {0x07, 0x0c, "\x1b[91m"},
+      {0x07, 0x09, "\x1b[94m"},
+      {0x07, 0x0f, "\x1b[97m"},
+      {0x07, 0x17, "\x1b[44m"},      // the background alone
+      {0x07, 0x1a, "\x1b[92;44m"},   // both
+      {0x4f, 0x07, "\x1b[39;49m"},   // both back to the terminal's own
+      {0x07, 0xc0, "\x1b[30;101m"},  // a bright background
   };
-  for (const auto& c : cases) EXPECT_EQ(AttributeToSgr(c.attribute), c.sgr) << std::hex << c.attribute;
+  for (const auto& c : cases) {
+    EXPECT_EQ(AttributeChangeToSgr(c.from, c.to), c.sgr) << std::hex << c.from << " " << c.to;
+  }
 }
 
 class Terminal : public testing::Test {
@@ -44,7 +56,7 @@ TEST_F(Terminal, AnswersWithWhatItLastAppliedStartingFromTheTerminalsOwnColours)
   EXPECT_EQ(QueryConsoleAttribute(out), 0x0a);
   SetForeground(out, 0x07);
   EXPECT_EQ(QueryConsoleAttribute(out), 0x07);
-  EXPECT_EQ(TheFakeStdout().writes, (std::vector<std::string>{"\x1b[92m", "\x1b[0m"}));
+  EXPECT_EQ(TheFakeStdout().writes, (std::vector<std::string>{"\x1b[92m", "\x1b[39m"}));
 }
 
 TEST_F(Terminal, ElsewhereAnswersZeroAndWritesNothing) {
@@ -63,8 +75,9 @@ TEST_F(Terminal, TheBannerIsLightGreenBetweenItsColourSequences) {
   // Each sequence and each line in a write of its own, in order.
   ASSERT_EQ(writes.size(), 1 + 8 + 1u);
   EXPECT_EQ(writes.front(), "\x1b[92m");
-  EXPECT_EQ(writes.back(), "\x1b[0m");
-  EXPECT_EQ(WrittenText(), "\x1b[92m" + kBanner + "\x1b[0m");
+  // The foreground alone goes back: what was set before the run (a background, bold) survives it.
+  EXPECT_EQ(writes.back(), "\x1b[39m");
+  EXPECT_EQ(WrittenText(), "\x1b[92m" + kBanner + "\x1b[39m");
 }
 
 TEST_F(Terminal, AFailedBannerStillPutsTheColoursBack) {
@@ -72,7 +85,7 @@ TEST_F(Terminal, AFailedBannerStillPutsTheColoursBack) {
   TheFakeStdout().colours_still_written = true;
   Output out = OpenStandardOutput();
   EXPECT_FALSE(ShowBanner(out, "Domain name resolver Version 1.0"));
-  EXPECT_EQ(TheFakeStdout().writes, (std::vector<std::string>{"\x1b[92m", "\x1b[0m"}));
+  EXPECT_EQ(TheFakeStdout().writes, (std::vector<std::string>{"\x1b[92m", "\x1b[39m"}));
   EXPECT_EQ(out.error, 28);
 }
 

@@ -168,13 +168,14 @@ class WriteFailures(unittest.TestCase):
 
     def test_nothing_follows_the_failed_block(self):
         # A file size limit that takes the banner and the first block exactly: the second block's
-        # write fails whole, and the third argument is never written.
+        # write fails whole, and the third argument is never written. SIGXFSZ is left as a service
+        # manager or a shell leaves it, at its default, which would kill the run without a word.
         first = block("localhost=127.0.0.1", "127.0.0.1=localhost")
         limit = len(BANNER) + len(first)
         path = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"twoway-e2e-{os.getpid()}")
 
         def limit_file_size():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         try:
@@ -230,6 +231,26 @@ class NonBlockingOutput(unittest.TestCase):
         self.assertEqual(received, BANNER + answers * 2500)
 
 
+    def test_a_block_larger_than_the_pipe_arrives_whole(self):
+        # One block of 128 KB into a non-blocking pipe of 64 KiB: the pipe takes part of the write and
+        # says "try again" for the rest; every part must follow, in order.
+        name = "long" * 32000 + ".test"
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        child = subprocess.Popen([TWOWAY, name, "localhost"], stdout=write_end, stderr=subprocess.PIPE)
+        os.close(write_end)
+        time.sleep(0.3)
+        received = b""
+        while chunk := os.read(read_end, 4096):
+            received += chunk
+            time.sleep(0.0005)
+        os.close(read_end)
+        stderr = child.stderr.read()
+        child.stderr.close()
+        self.assertEqual(child.wait(), 0, stderr)
+        self.assertEqual(received, BANNER + block(name + "=", "=") + block("localhost=127.0.0.1", "127.0.0.1=localhost"))
+
+
 class Terminal(unittest.TestCase):
     def run_on_terminal(self, *arguments):
         pid, master = pty.fork()
@@ -239,11 +260,12 @@ class Terminal(unittest.TestCase):
 
     def test_banner_in_light_green_then_the_terminals_own_colours(self):
         received, status = self.run_on_terminal("localhost")
-        # The terminal turns every line end into carriage return and line feed.
+        # The terminal turns every line end into carriage return and line feed. After the banner only
+        # the foreground goes back (39): a background or bold set before the run stays.
         expected = (
             b"\x1b[92m"
             + BANNER
-            + b"\x1b[0m"
+            + b"\x1b[39m"
             + block("localhost=127.0.0.1", "127.0.0.1=localhost")
         ).replace(b"\n", b"\r\n")
         self.assertEqual(received, expected)

@@ -9,6 +9,7 @@ a hosts file or resolv.conf of its own, binds it over the fixture's for that run
 """
 
 import os
+import resource
 import shutil
 import socket
 import subprocess
@@ -92,14 +93,22 @@ class Hostile(unittest.TestCase):
         # grows with the output or the lookups.
         self.assertLess(many_kib - few_kib, 4 * argument_kib + 1024)
 
-    def test_bytes_from_128_on_pass_unchanged(self):
-        hosts = b"127.0.0.1\tlocalhost\n192.0.2.40\tcaf\xc3\xa9.test\n192.0.2.41\t\x80\xff.test\n"
-        result = run([b"caf\xc3\xa9.test", "192.0.2.41", b"\xfe\xfe.test"], etc={"hosts": hosts})
+    def test_c1_controls_are_escaped_and_other_bytes_from_128_on_pass(self):
+        # 0x9b is CSI to an 8-bit terminal, U+009B (0xc2 0x9b) to one that honours C1 controls in
+        # UTF-8: either could turn all later output red. UTF-8 and Latin-1 names stay as they are.
+        hosts = (b"127.0.0.1\tlocalhost\n192.0.2.40\tcaf\xc3\xa9.test\n192.0.2.41\t\xe2\x82\xac.test\n"
+                 b"192.0.2.42\traw\x9b31mred.test\n192.0.2.43\tutf\xc2\x9b31mred.test\n"
+                 b"192.0.2.44\tlatin\xe9\xff.test\n")
+        result = run([b"caf\xc3\xa9.test", "192.0.2.41", "192.0.2.42", "192.0.2.43", "192.0.2.44",
+                      b"\x85\xfe.test"], etc={"hosts": hosts})
         self.expect(
             result,
             bblock(b"caf\xc3\xa9.test=192.0.2.40", b"192.0.2.40=caf\xc3\xa9.test"),
-            bblock(b"192.0.2.41=\x80\xff.test", b"\x80\xff.test=192.0.2.41"),
-            bblock(b"\xfe\xfe.test=", b"="),
+            bblock(b"192.0.2.41=\xe2\x82\xac.test", b"\xe2\x82\xac.test=192.0.2.41"),
+            block("192.0.2.42=raw\\x9b31mred.test", "raw\\x9b31mred.test=192.0.2.42"),
+            block("192.0.2.43=utf\\xc2\\x9b31mred.test", "utf\\xc2\\x9b31mred.test=192.0.2.43"),
+            bblock(b"192.0.2.44=latin\xe9\xff.test", b"latin\xe9\xff.test=192.0.2.44"),
+            bblock(b"\\x85\xfe.test=", b"="),
         )
 
     def test_control_bytes_in_hosts_file_names_come_out_escaped(self):
@@ -155,6 +164,39 @@ class Hostile(unittest.TestCase):
         # It waits as the resolver waits (a second a query here), and no longer.
         self.assertGreaterEqual(elapsed, 1.0)
         self.assertLess(elapsed, 20.0)
+
+
+@unittest.skipIf(os.environ.get("TWOWAY_SANITIZED") == "1", "the sanitizers' runtime needs more address space")
+class AddressSpaceLimit(unittest.TestCase):
+    """Memory running out ends a run with a report and exit status 1, never with a signal."""
+
+    def run_limited(self, kib, arguments):
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (kib * 1024, kib * 1024))
+        return subprocess.run([TWOWAY, *arguments], capture_output=True, timeout=60, preexec_fn=limit)
+
+    def test_a_large_argument_under_a_small_limit_is_reported(self):
+        name = "x" * (MAX_ARGUMENT - 5) + ".test"
+        result = self.run_limited(3 * 1024, [name, "localhost"])
+        self.assertEqual((result.returncode, result.stderr), (1, b"twoway: out of memory\n"))
+        # The banner went out before the argument's block could be made; nothing of the block did.
+        self.assertEqual(result.stdout, BANNER)
+
+    def test_no_limit_makes_a_run_die_by_a_signal(self):
+        name = "x" * (MAX_ARGUMENT - 5) + ".test"
+        seen = set()
+        for kib in range(1024, 6 * 1024 + 1, 128):
+            result = self.run_limited(kib, [name, "localhost"])
+            seen.add(result.returncode)
+            # Below what the C library needs to load, the loader itself says so (127).
+            self.assertIn(result.returncode, (0, 1, 127), f"{kib} KiB: {result.stderr[:200]}")
+            if result.returncode == 1:
+                self.assertEqual(result.stderr, b"twoway: out of memory\n", f"{kib} KiB")
+            if result.returncode == 0:
+                self.assertEqual(result.stdout, BANNER + block(name + "=", "=")
+                                 + block("localhost=127.0.0.1", "127.0.0.1=localhost"))
+        # The sweep reaches all three ends: the loader's, the report's and the complete run's.
+        self.assertEqual(seen, {0, 1, 127})
 
 
 def require(tool):

@@ -1,6 +1,8 @@
 #include "tests/fakes/fake_stdout.h"
 
-#include "console/stdout.h"
+#include <cstdio>
+
+#include "output/stdout.h"
 
 FakeStdout& TheFakeStdout() {
   static FakeStdout fake;
@@ -14,6 +16,8 @@ std::string WrittenText() {
 }
 
 const std::string_view kLineEnd = "\n";
+
+const CodePage* TextCodePage() { return TheFakeStdout().code_page; }
 
 bool StandardOutputIsConsole() {
   FakeStdout& fake = TheFakeStdout();
@@ -33,6 +37,10 @@ int WriteStandardOutput(std::string_view bytes, bool to_console) {
   return 0;
 }
 
-void WriteStandardError(std::string_view bytes) { TheFakeStdout().standard_error += bytes; }
+void WriteStandardError(std::string_view bytes) {
+  TheFakeStdout().standard_error += bytes;
+  if (TheFakeStdout().standard_error_to_process)
+    static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
+}
 
 std::string SystemErrorText(int code) { return "fake error " + std::to_string(code); }

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "output/escape.h"
+
 struct FakeStdout {
   bool console = false;
-  int console_checks = 0;  // how often the run asked whether it writes to a console
+  const CodePage* code_page = nullptr;  // the texts' code page, as Windows would give it
+  int console_checks = 0;               // how often the run asked whether it writes to a console
   // What a write answers when it is told the wrong thing about the console: a write must carry the
   // run's own answer.
   int wrong_console_answer = 22;
@@ -19,6 +22,7 @@ struct FakeStdout {
   int attempts = 0;
   std::vector<std::string> writes;  // what each successful write carried
   std::string standard_error;
+  bool standard_error_to_process = false;  // also to the process's own, for death tests
 };
 
 FakeStdout& TheFakeStdout();

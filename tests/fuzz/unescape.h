@@ -1,9 +1,12 @@
 // How a reader of twoway's output undoes the escaping of a query or an answer: every '\' starts \xHH
-// with two lower-case hexadecimal digits. None where a '\' starts no such escape.
+// with two lower-case hexadecimal digits. None where a '\' starts no such escape. In a double-byte code
+// page the reader decodes first: a trail byte 0x5c is part of its character, no backslash.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "output/escape.h"
 
 inline int LowerHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -11,9 +14,16 @@ inline int LowerHexValue(char c) {
   return -1;
 }
 
-inline std::optional<std::string> Unescape(const std::string& escaped) {
+inline std::optional<std::string> Unescape(const std::string& escaped, const CodePage* code_page = nullptr) {
   std::string text;
   for (std::size_t i = 0; i < escaped.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(escaped[i]);
+    if (code_page != nullptr && code_page->lead_byte[byte] && i + 1 < escaped.size() &&
+        code_page->trail_byte[static_cast<unsigned char>(escaped[i + 1])]) {
+      text += escaped.substr(i, 2);
+      ++i;
+      continue;
+    }
     if (escaped[i] != '\\') {
       text += escaped[i];
       continue;

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/stdout.h"
+#include "output/stdout.h"
 
 const std::string_view kLineEnd = "\n";
+
+const CodePage* TextCodePage() { return nullptr; }
 
 bool StandardOutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/stdout.h"
+#include "output/stdout.h"
 
 const std::string_view kLineEnd = "\r\n";
 
@@ -61,7 +61,43 @@ int WriteAllToConsole(HANDLE handle, std::string_view bytes) {
   return 0;
 }
 
+// The ANSI code page as the escaping needs it, asked of the system once per process.
+CodePage AnsiCodePage() {
+  CodePage code_page;
+  const UINT ansi = GetACP();
+  int some_lead_byte = -1;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto i = static_cast<std::size_t>(byte);
+    if (IsDBCSLeadByteEx(ansi, static_cast<BYTE>(byte))) {
+      code_page.lead_byte[i] = true;
+      if (some_lead_byte < 0) some_lead_byte = byte;
+      continue;
+    }
+    // As the console shows it: without MB_ERR_INVALID_CHARS, so that 0x81 in 1252 is the U+0081 it
+    // becomes there.
+    const char single = static_cast<char>(byte);
+    wchar_t character = 0;
+    const bool converted = MultiByteToWideChar(ansi, 0, &single, 1, &character, 1) == 1;
+    code_page.control[i] = converted && (character < 0x20 || (character >= 0x7f && character <= 0x9f));
+  }
+  // The trail bytes are the same after every lead byte of the double-byte code pages: asked once.
+  if (some_lead_byte >= 0) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char pair[2] = {static_cast<char>(some_lead_byte), static_cast<char>(byte)};
+      wchar_t characters[2];
+      code_page.trail_byte[static_cast<std::size_t>(byte)] =
+          MultiByteToWideChar(ansi, MB_ERR_INVALID_CHARS, pair, 2, characters, 2) == 1;
+    }
+  }
+  return code_page;
+}
+
 }  // namespace
+
+const CodePage* TextCodePage() {
+  static const CodePage ansi = AnsiCodePage();
+  return &ansi;
+}
 
 // GetConsoleMode succeeds on a console handle only; GetFileType calls a character device a console too.
 bool StandardOutputIsConsole() {

@@ -9,12 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "output/escape.h"
+
 struct Output {
   bool console = false;  // standard output is a console; asked once, when the run opens it
   // The attribute last applied through this output, for a console layer that cannot ask its console
   // (a terminal takes colours in the text stream and never tells them back). Starts at the terminal's
   // own colours, light grey on black.
   std::uint16_t applied_attribute = 0x07;
+  // The code page of the texts, by which they are cut into characters for escaping: none on POSIX.
+  const CodePage* code_page = nullptr;
   std::string pending;  // lines written but not yet delivered
   int error = 0;        // the system error code of the failed write; 0 while all is well
 };
@@ -22,17 +26,8 @@ struct Output {
 // An Output on the process's standard output.
 Output OpenStandardOutput();
 
-// Every byte from 0 to 31 and 127 written as \xHH (lower-case hex); all other bytes unchanged. Resolver
-// answers are other people's text: a line end in one would forge answer lines, an ESC would drive the
-// terminal.
-std::string EscapeControlBytes(std::string_view text);
-
-// As EscapeControlBytes, and '=' and '\' as \xHH too: the text of a query or an answer. Its line then
-// splits at its first '=', and every '\' in it starts an escape, so one rule undoes them.
-std::string EscapeAnswerText(std::string_view text);
-
-// Writes `text`, its control bytes escaped, as one line: for the fixed lines (banner, separator,
-// usage). False once any write of `out` has failed.
+// Writes `text`, its control characters escaped (output/escape.h), as one line: for the fixed lines
+// (banner, separator, usage). False once any write of `out` has failed.
 bool WriteLine(Output& out, std::string_view text);
 
 // Writes the line `query=answer`, both texts escaped as answer text and joined by a raw '='. False once
@@ -47,6 +42,5 @@ bool Deliver(Output& out);
 // its own failure is kept only where the text had not failed already.
 void WriteControl(Output& out, std::string_view bytes);
 
-// Says on standard error why standard output failed, in the name of `program_name`, and gives the
-// run's exit status for that.
-int ReportWriteFailure(const Output& out, std::string_view program_name);
+// Says on standard error why standard output failed, in the name of `program_name`.
+void ReportWriteFailure(const Output& out, std::string_view program_name);

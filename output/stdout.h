@@ -1,13 +1,20 @@
 // Standard output and standard error as the platform gives them. Each platform has a file of its own
 // behind this header; the tests put a capturing fake in its place. Only the output layer
-// (console/output.cc) writes to standard output.
+// (output/output.cc) writes to standard output.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "output/escape.h"
+
 // How this platform ends a line.
 extern const std::string_view kLineEnd;
+
+// The code page the texts are in, by which they are cut into characters for escaping: on Windows the
+// ANSI code page, which the command line, the resolver's answers and the program's path all come in;
+// none on POSIX, whose texts are bytes (output/escape.h says how those are cut).
+const CodePage* TextCodePage();
 
 // True when standard output is a console (a terminal), where lines are shown as they come. A run asks
 // once, when it opens its output.

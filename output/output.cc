@@ -1,0 +1,57 @@
+#include "output/output.h"
+
+#include "output/stdout.h"
+
+Output OpenStandardOutput() {
+  Output out;
+  out.console = StandardOutputIsConsole();
+  out.code_page = TextCodePage();
+  return out;
+}
+
+namespace {
+
+bool EndLine(Output& out) {
+  out.pending += kLineEnd;
+  return out.console ? Deliver(out) : true;
+}
+
+}  // namespace
+
+bool WriteLine(Output& out, std::string_view text) {
+  if (out.error != 0) return false;
+  AppendEscaped(out.pending, text, false, out.code_page);
+  return EndLine(out);
+}
+
+bool WriteAnswerLine(Output& out, std::string_view query, std::string_view answer) {
+  if (out.error != 0) return false;
+  AppendEscaped(out.pending, query, true, out.code_page);
+  out.pending += '=';
+  AppendEscaped(out.pending, answer, true, out.code_page);
+  return EndLine(out);
+}
+
+bool Deliver(Output& out) {
+  if (out.error != 0) return false;
+  if (!out.pending.empty()) out.error = WriteStandardOutput(out.pending, out.console);
+  out.pending.clear();
+  return out.error == 0;
+}
+
+void WriteControl(Output& out, std::string_view bytes) {
+  static_cast<void>(Deliver(out));
+  const int error = WriteStandardOutput(bytes, out.console);
+  if (out.error == 0) out.error = error;
+}
+
+void ReportWriteFailure(const Output& out, std::string_view program_name) {
+  std::string report(program_name);
+  report += ": cannot write to standard output: ";
+  report += SystemErrorText(out.error);
+  report += " (error ";
+  report += std::to_string(out.error);
+  report += ")";
+  report += kLineEnd;
+  WriteStandardError(report);
+}

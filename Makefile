@@ -105,7 +105,7 @@ install: build
 # A Debian package of the binary and its manual page: build/twoway_VERSION_ARCH.deb. Every file in it
 # carries the last commit's time, so the same commit gives the same bytes.
 package: build
-	SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || date +%s) cpack --preset release
+	SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset release
 
 clean:
 	rm -rf build build-windows build-sanitize build-clang build-fuzz

@@ -1,6 +1,12 @@
 # make install and make package: the binary, its manual page and, for Debian, the copyright and changelog
 # files, in the places and forms Debian's lintian expects; the package itself is made by CPack.
 include(GNUInstallDirs)
+# The same bytes under any umask: folders made by the install and by CPack get these, not the umask's.
+set(TWOWAY_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+    WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
+
 install(TARGETS twoway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
   return()
@@ -30,6 +36,9 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${TWOWAY_PACKAGED_DIR}
 install(FILES ${TWOWAY_PACKAGED_DIR}/twoway.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TWOWAY_PACKAGED_DIR}/copyright ${TWOWAY_PACKAGED_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME twoway)
+
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME twoway)

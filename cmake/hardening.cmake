@@ -1,0 +1,43 @@
+# Debian's hardening for the release build, its package and the benchmark's floor program (so that the
+# benchmark compares like with like): stack protector, fortified C library calls, control-flow
+# protection where the processor has it, a position-independent executable, and read-only relocations
+# bound at start. The flags come from dpkg-buildflags with hardening=+all where it is installed, so that
+# a packager's own settings (DEB_CXXFLAGS_APPEND, ...) apply too; elsewhere the same flags are given here.
+# The sanitizer and fuzzing builds bring instrumentation of their own and are left alone.
+option(TWOWAY_HARDEN "Build with Debian's hardening flags" ON)
+if(NOT TWOWAY_HARDEN OR WIN32 OR TWOWAY_SANITIZE OR TWOWAY_FUZZ)
+  return()
+endif()
+
+include(CheckCXXCompilerFlag)
+
+set(TWOWAY_HARDEN_COMPILE -fstack-protector-strong -Wformat -Werror=format-security)
+set(TWOWAY_HARDEN_DEFINES -D_FORTIFY_SOURCE=2)
+set(TWOWAY_HARDEN_LINK -Wl,-z,relro -Wl,-z,now)
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(DPKG_BUILDFLAGS)
+  foreach(kind CXXFLAGS CPPFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                            ${DPKG_BUILDFLAGS} --get ${kind}
+                    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    # The build type chooses optimisation and debug information, and the prefix map is set below for
+    # every build: only the hardening is taken.
+    list(FILTER flags EXCLUDE REGEX "^(-O.*|-g.*|-ffile-prefix-map=.*|-fdebug-prefix-map=.*)$")
+    set(buildflags_${kind} ${flags})
+  endforeach()
+  set(TWOWAY_HARDEN_COMPILE ${buildflags_CXXFLAGS})
+  set(TWOWAY_HARDEN_DEFINES ${buildflags_CPPFLAGS})
+  set(TWOWAY_HARDEN_LINK ${buildflags_LDFLAGS})
+endif()
+
+# Older dpkg-buildflags do not ask for control-flow protection; x86 compilers have it.
+check_cxx_compiler_flag(-fcf-protection TWOWAY_HAS_CF_PROTECTION)
+if(TWOWAY_HAS_CF_PROTECTION AND NOT "-fcf-protection" IN_LIST TWOWAY_HARDEN_COMPILE)
+  list(APPEND TWOWAY_HARDEN_COMPILE -fcf-protection)
+endif()
+
+# Every object ends in an executable: position-independent executable code throughout (not the -fPIC of
+# shared libraries, which CMake's own switch would give the static libraries).
+add_compile_options(${TWOWAY_HARDEN_COMPILE} ${TWOWAY_HARDEN_DEFINES} -fPIE)
+add_link_options(${TWOWAY_HARDEN_LINK} -pie)

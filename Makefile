@@ -102,10 +102,11 @@ bench: build
 install: build
 	cmake --install build --prefix $(PREFIX) --strip
 
-# A Debian package of the binary and its manual page: build/twoway_VERSION_ARCH.deb. Every file in it
-# carries the last commit's time, so the same commit gives the same bytes.
+# A Debian package of the binary and its manual page: build/twoway_VERSION_ARCH.deb. The same commit
+# gives the same bytes: every file carries one time (packaging/source-date-epoch says which), and CPack
+# makes the package's folders under umask 022, as dpkg-buildpackage does, whatever the caller's umask.
 package: build
-	SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset release
+	umask 022 && SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset release
 
 clean:
 	rm -rf build build-windows build-sanitize build-clang build-fuzz

@@ -24,7 +24,7 @@ bool WriteUsage(Output& out, const std::string& program_name) {
 
 }  // namespace
 
-int RunDriver(const std::vector<std::string_view>& arguments, ProgramNameSource program_name) {
+int RunDriver(const std::vector<Argument>& arguments, ProgramNameSource program_name) {
   Output out = OpenStandardOutput();
   const auto failed = [&out, program_name] {
     ReportWriteFailure(out, program_name());
@@ -40,15 +40,18 @@ int RunDriver(const std::vector<std::string_view>& arguments, ProgramNameSource 
   // Each road's second lookup asks for the first one's answer, never for the argument itself.
   std::string AddressText;
   std::string NameText;
-  for (const std::string_view argument : arguments) {
-    if (IsAddressText(argument)) {
-      AddressText = argument;
+  for (const Argument& argument : arguments) {
+    if (!argument.exact) {
+      // A look-alike of another name must not be answered as that name: nothing is asked.
+      if (!WriteAnswerLine(out, argument.text, "") || !WriteAnswerLine(out, "", "")) return failed();
+    } else if (IsAddressText(argument.text)) {
+      AddressText = argument.text;
       NameText = AddressToHost(AddressText);
       if (!WriteAnswerLine(out, AddressText, NameText)) return failed();
       AddressText = HostToAddress(NameText);
       if (!WriteAnswerLine(out, NameText, AddressText)) return failed();
     } else {
-      NameText = argument;
+      NameText = argument.text;
       AddressText = HostToAddress(NameText);
       if (!WriteAnswerLine(out, NameText, AddressText)) return failed();
       NameText = AddressToHost(AddressText);

@@ -14,10 +14,21 @@ constexpr int kExitOutOfMemory = 1;  // memory ran out
 // a failed write), so that a run that resolves its arguments never reads the program's path.
 using ProgramNameSource = std::string (*)();
 
-// Resolves every argument in order and gives the process's exit status: 0 after a complete run, 1 when
-// standard output failed (the run stops at the failed line). The arguments are views of the command
-// line's words, which outlive the run, so that many arguments are not held twice.
-int RunDriver(const std::vector<std::string_view>& arguments, ProgramNameSource program_name);
+// One word of the command line: a view of it, which outlives the run, so that many arguments are not
+// held twice. A word the platform could not hand over exactly as it was typed (a Windows character that
+// the ANSI code page lacks) is not `exact`: it is shown as it arrived and never looked up, so that it
+// cannot be answered as another name.
+struct Argument {
+  // Implicit, so that a list of words reads as a list of arguments.
+  Argument(std::string_view text_, bool exact_ = true) : text(text_), exact(exact_) {}  // NOLINT
+  Argument(const char* text_) : text(text_), exact(true) {}                             // NOLINT
+  std::string_view text;
+  bool exact;
+};
+
+// Resolves every argument in order and gives the process's exit status: kExitComplete after a complete
+// run, kExitWriteFailed when standard output failed (the run stops at the failed line).
+int RunDriver(const std::vector<Argument>& arguments, ProgramNameSource program_name);
 
 // From here on, memory running out anywhere in the process ends it with one line on standard error, in
 // the name of `program_name`, and exit status kExitOutOfMemory: no abort, no core, no exception that

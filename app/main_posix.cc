@@ -32,6 +32,6 @@ int main(int argc, char** argv) {
   static_cast<void>(signal(SIGPIPE, SIG_IGN));
   static_cast<void>(signal(SIGXFSZ, SIG_IGN));
   ReportOutOfMemoryAndExit(RunningProgramName);
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<Argument> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return RunDriver(arguments, RunningProgramName);
 }

@@ -64,6 +64,16 @@ TextCharacter FirstCharacter(std::string_view text, const CodePage* code_page) {
 void AppendEscaped(std::string& escaped, std::string_view text, bool answer_text, const CodePage* code_page) {
   static constexpr char kHexDigits[] = "0123456789abcdef";
   while (!text.empty()) {
+    // Most names are printable ASCII: such a run is one character a byte on every system, and is
+    // copied whole.
+    std::size_t plain = 0;
+    while (plain < text.size() && text[plain] >= ' ' && text[plain] < 0x7f &&
+           !(answer_text && (text[plain] == '=' || text[plain] == '\\'))) {
+      ++plain;
+    }
+    escaped += text.substr(0, plain);
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const TextCharacter character = FirstCharacter(text, code_page);
     const std::string_view bytes = text.substr(0, character.size);
     const bool join_or_escape = answer_text && bytes.size() == 1 && (bytes[0] == '=' || bytes[0] == '\\');

@@ -23,14 +23,28 @@ HANDLE StandardHandle(DWORD which) {
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
+// A pipe that another program set to PIPE_NOWAIT takes nothing while it is full, and says so by a
+// successful write of no bytes: no failure of the output.
+bool IsNonBlockingPipe(HANDLE handle) {
+  DWORD state = 0;
+  return GetFileType(handle) == FILE_TYPE_PIPE &&
+         GetNamedPipeHandleStateA(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) &&
+         (state & PIPE_NOWAIT) != 0;
+}
+
 int WriteAll(HANDLE handle, std::string_view bytes) {
   if (handle == nullptr) return ERROR_INVALID_HANDLE;
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kLargestChunk));
     DWORD written = 0;
     if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return LastError();
-    // A write that takes nothing would be retried for ever.
-    if (written == 0) return ERROR_WRITE_FAULT;
+    if (written == 0) {
+      // Waits for the reader, as the POSIX build waits on a full non-blocking pipe. Anything else
+      // that takes nothing would be retried for ever.
+      if (!IsNonBlockingPipe(handle)) return ERROR_WRITE_FAULT;
+      Sleep(1);
+      continue;
+    }
     bytes.remove_prefix(written);
   }
   return 0;
@@ -92,6 +106,12 @@ CodePage AnsiCodePage() {
   return code_page;
 }
 
+// GetConsoleMode succeeds on a console handle only; GetFileType calls a character device a console too.
+bool IsConsole(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
 }  // namespace
 
 const CodePage* TextCodePage() {
@@ -99,19 +119,18 @@ const CodePage* TextCodePage() {
   return &ansi;
 }
 
-// GetConsoleMode succeeds on a console handle only; GetFileType calls a character device a console too.
-bool StandardOutputIsConsole() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
+bool StandardOutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
 
 int WriteStandardOutput(std::string_view bytes, bool to_console) {
   HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
   return to_console ? WriteAllToConsole(handle, bytes) : WriteAll(handle, bytes);
 }
 
+// A console shows the report's characters (a program or system message in the ANSI code page), as it
+// shows standard output's.
 void WriteStandardError(std::string_view bytes) {
-  static_cast<void>(WriteAll(StandardHandle(STD_ERROR_HANDLE), bytes));
+  HANDLE handle = StandardHandle(STD_ERROR_HANDLE);
+  static_cast<void>(IsConsole(STD_ERROR_HANDLE) ? WriteAllToConsole(handle, bytes) : WriteAll(handle, bytes));
 }
 
 std::string SystemErrorText(int code) {

@@ -37,7 +37,7 @@ class Run : public testing::Test {
     fake.name_of_address[{198, 51, 100, 5}] = "orphan.test";
     fake.name_of_address[{255, 255, 255, 255}] = "broadcasthost";
   }
-  int RunWith(const std::vector<std::string_view>& arguments) { return RunDriver(arguments, ProgramName); }
+  int RunWith(const std::vector<Argument>& arguments) { return RunDriver(arguments, ProgramName); }
   const Calls& calls() { return TheFakeResolver().calls; }
 };
 
@@ -106,6 +106,15 @@ TEST_F(Run, ArgumentsAreTakenInOrderEachWithItsOwnLookups) {
                             "start", "address 198.51.100.5", "start", "name orphan.test"}));
 }
 
+TEST_F(Run, AWordThatDidNotArriveExactlyIsShownButNeverLookedUp) {
+  // "localhost" in fullwidth letters, which a code page without them would turn into "localhost".
+  EXPECT_EQ(RunWith({{"alias.test", false}, "198.51.100.7", {"??.test", false}}), 0);
+  EXPECT_EQ(WrittenText(), kBanner + "alias.test=\n=\n" + kSeparator +
+                               "198.51.100.7=real.test\nreal.test=198.51.100.7\n" + kSeparator +
+                               "??.test=\n=\n" + kSeparator);
+  EXPECT_EQ(calls(), (Calls{"start", "address 198.51.100.7", "start", "name real.test"}));
+}
+
 TEST_F(Run, OptionsAreOnlyNames) {
   EXPECT_EQ(RunWith({"--help"}), 0);
   EXPECT_EQ(WrittenText(), kBanner + "--help=\n=\n" + kSeparator);
@@ -154,7 +163,7 @@ TEST_F(Run, AFailedWriteStopsTheRunAndTheLookupsAndIsReported) {
     bool console;
     int failing_write;  // counted from 0 over all writes of the run
     int error;
-    std::vector<std::string_view> arguments;
+    std::vector<Argument> arguments;
     std::string written;
     Calls calls;
   } cases[] = {

@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 120
 ARGS ?= localhost 127.0.0.1
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-windows windows test-sanitize test-clang analyze fuzz bench install package \
+.PHONY: all build run test test-windows windows windows-package test-sanitize test-clang analyze fuzz bench install package \
   clean
 
 all: build
@@ -42,6 +42,11 @@ test:
 # The native Windows console build, cross-compiled with mingw-w64.
 windows: build-windows/Makefile
 	cmake --build --preset windows
+
+# The zip a Windows user unpacks: build-windows/twoway-VERSION-windows-x86_64.zip (twoway.exe, README.txt,
+# LICENSE.txt and the manual page as text); the same commit gives the same bytes.
+windows-package: build-windows/Makefile
+	cmake --build --preset windows --target windows_package
 
 # Configures again first, so that a Wine installed since the last configure is found.
 test-windows:

@@ -33,25 +33,28 @@ std::string RunningProgramName() {
   }
 }
 
-// `word` in the ANSI code page, and whether it is exactly the word that was typed.
+// `word` in the ANSI code page, and whether it is exactly the word that was typed: converted without
+// best fit, and checked by converting it back, since a code page may still map a character to another
+// one of its own (the ideographic space to a blank) without saying so.
 Argument ToAnsi(const std::u16string& word, std::string& converted) {
   const auto* wide = reinterpret_cast<const wchar_t*>(word.data());
   const int length = static_cast<int>(word.size());
   const UINT code_page = GetACP();
-  // Where the ANSI code page is UTF-8 only an unpaired surrogate fails, and its flags differ.
-  const bool utf8 = code_page == CP_UTF8;
-  BOOL used_default = FALSE;
-  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  int size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, nullptr,
-                                 utf8 ? nullptr : &used_default);
-  bool exact = size > 0 && !used_default;
-  if (size <= 0) size = WideCharToMultiByte(code_page, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  converted.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(code_page, exact ? flags : 0, wide, length, converted.data(), size, nullptr, nullptr);
+  // Best fit is not a thing of UTF-8, which takes no such flag; there only an unpaired surrogate fails.
+  const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) {
+    converted.clear();
+    return {converted, word.empty()};
   }
-  exact = exact && size > 0;
-  return {converted, exact};
+  converted.assign(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(code_page, flags, wide, length, converted.data(), size, nullptr, nullptr);
+  std::u16string back(word.size() + 1, u'\0');
+  const int back_size =
+      MultiByteToWideChar(code_page, 0, converted.data(), size, reinterpret_cast<wchar_t*>(back.data()),
+                          static_cast<int>(back.size()));
+  back.resize(static_cast<std::size_t>(back_size > 0 ? back_size : 0));
+  return {converted, back == word};
 }
 
 }  // namespace

@@ -3,9 +3,17 @@
 # Wine the .exe still builds, and the Wine tests say they are skipped (under CI=true, that they failed).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# Reads the console's attribute back, before and after a run of twoway.exe.
+# Helpers the tests run under Wine beside twoway.exe: the console's attribute read back before and
+# after a run; a launcher that starts twoway.exe with a UTF-16 command line of the test's own (and, on
+# request, a full PIPE_NOWAIT pipe for its output); the version information read back.
 add_executable(console_probe e2e/console_probe_win32.cc)
+add_executable(launch e2e/launch_win32.cc)
+add_executable(version_probe e2e/version_probe_win32.cc)
+target_link_libraries(version_probe PRIVATE version)
 target_link_options(console_probe PRIVATE -static)
+foreach(helper launch version_probe)
+  target_link_options(${helper} PRIVATE -static -municode)
+endforeach()
 
 find_program(WINE_COMMAND wine)
 find_program(WINEBOOT_COMMAND wineboot)
@@ -21,7 +29,7 @@ add_test(NAME wine_prefix COMMAND ${WINEBOOT_COMMAND} -i)
 add_test(NAME wine_end_to_end
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hermetic ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fixture
           ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_test.py $<TARGET_FILE:twoway>
-          $<TARGET_FILE:console_probe>)
+          $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>)
 set_tests_properties(wine_prefix wine_end_to_end PROPERTIES
   ENVIRONMENT "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)

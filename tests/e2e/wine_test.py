@@ -8,6 +8,7 @@ Run inside `hermetic fixture` with WINEPREFIX set to a prefix made by `wineboot 
 import os
 import pty
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -17,6 +18,8 @@ import expected
 
 TWOWAY_EXE = None  # set from the command line
 CONSOLE_PROBE = None  # prints the console's attribute; set from the command line
+LAUNCH = None  # starts a program with a UTF-16 command line of the test's own; set from the command line
+VERSION_PROBE = None  # prints an executable's version information; set from the command line
 CRLF = b"\r\n"
 BANNER = expected.banner(CRLF)
 
@@ -190,7 +193,156 @@ class Console(unittest.TestCase):
         self.assertTrue(received[:banner_start].endswith(b"\x1b[92m"), received[banner_start - 40:banner_start])
 
 
+def launch(command_line, *options, program=None):
+    """Starts twoway.exe (or `program`) with CreateProcessW and exactly `command_line`, as PowerShell,
+    Python's subprocess and Explorer do."""
+    environment = {**os.environ, "TWOWAY_COMMAND_LINE": command_line}
+    return subprocess.run(["wine", LAUNCH, *options, windows_path(program or TWOWAY_EXE)], env=environment,
+                          capture_output=True, timeout=300)
+
+
+class UnicodeCommandLine(unittest.TestCase):
+    """The words come from the UTF-16 command line, converted to the ANSI code page (1252 here) without
+    best fit. The fixture's hosts file names "?????????" and "??.test", so a word that did not convert
+    exactly and were looked up all the same would get an answer."""
+
+    def expect(self, command_line, *blocks):
+        expected.assert_complete_run(self, launch(command_line), BANNER, *blocks)
+
+    def test_look_alikes_of_names_are_shown_and_never_looked_up(self):
+        # Best fit made "localhost" of the fullwidth letters, and looked it up.
+        self.expect(
+            "twoway.exe \uff4c\uff4f\uff43\uff41\uff4c\uff48\uff4f\uff53\uff54 \u65e5\u672c.test",
+            block("?????????=", "="),
+            block("??.test=", "="),
+        )
+
+    def test_only_a_quote_quotes_and_only_blanks_and_controls_separate(self):
+        # The fullwidth quote became a real one, and the ideographic space a separator.
+        self.expect(
+            "twoway.exe x\uff02y z\uff02 w a\u3000b multi.test",
+            block("x?y=", "="),
+            block("z?=", "="),
+            block("w=", "="),
+            block("a?b=", "="),
+            block("multi.test=192.0.2.10", "192.0.2.10=multi.test"),
+        )
+
+    def test_an_empty_program_word_loses_no_argument(self):
+        both = [block("localhost=127.0.0.1", "127.0.0.1=localhost"),
+                block("multi.test=192.0.2.10", "192.0.2.10=multi.test")]
+        self.expect('"" localhost multi.test', *both)
+        self.expect(" localhost multi.test", *both)
+        self.expect('"twoway.exe"localhost multi.test', *both)
+
+
+def make_japanese_locale(folder):
+    """A ja_JP.UTF-8 locale of our own, from which Wine takes code page 932; gives the environment."""
+    if shutil.which("localedef") is None or not os.path.isdir("/usr/share/i18n/locales"):
+        if os.environ.get("CI") == "true":
+            raise AssertionError("localedef and the locale sources are missing (Debian: locales)")
+        raise unittest.SkipTest("localedef and the locale sources are missing (Debian: locales)")
+    subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", os.path.join(folder, "ja_JP.UTF-8")],
+                   check=True, capture_output=True)
+    return {**os.environ, "LOCPATH": folder, "LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
+
+
+class DoubleByteCodePage(unittest.TestCase):
+    """Code page 932: 表 is 0x95 0x5c, its trail byte the byte of a backslash."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp()
+        cls.env = make_japanese_locale(cls.folder)
+        cls.exe = os.path.join(cls.folder, "\u8868\u793a.exe")  # 表示.exe
+        shutil.copy(TWOWAY_EXE, cls.exe)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def run_exe(self, *arguments):
+        return subprocess.run(["wine", self.exe, *arguments], env=self.env, capture_output=True, timeout=120)
+
+    def test_the_usage_line_names_a_file_whose_name_holds_a_trail_byte_0x5c(self):
+        expected.assert_complete_run(
+            self, self.run_exe(), BANNER,
+            b"Usage: " + "\u8868\u793a".encode("cp932") + b".exe domain1 [domain2] [domain3]...\r\n")
+
+    def test_a_name_is_written_as_its_own_characters(self):
+        name = "\u8868.test".encode("cp932")  # 表.test
+        self.assertEqual(name, b"\x95\x5c.test")
+        expected.assert_complete_run(self, self.run_exe("\u8868.test", "\uff41"), BANNER,
+                                     name + b"=\r\n=\r\n" + expected.SEPARATOR.encode() + CRLF,
+                                     "\uff41".encode("cp932") + b"=\r\n=\r\n" + expected.SEPARATOR.encode() + CRLF)
+
+
+class Reports(unittest.TestCase):
+    def test_a_report_on_a_console_shows_the_programs_characters(self):
+        # Standard output is full, standard error the console: the report names café.exe, whose "é"
+        # would show as another character were the code page's byte given to the console as it is.
+        with tempfile.TemporaryDirectory() as folder:
+            cafe = os.path.join(folder, "caf\u00e9.exe")
+            shutil.copy(TWOWAY_EXE, cafe)
+            pid, master = pty.fork()
+            if pid == 0:
+                full = os.open("/dev/full", os.O_WRONLY)
+                os.dup2(full, 1)
+                os.execvp("wine", ["wine", cafe, "localhost"])
+            received, status = expected.read_terminal(pid, master)
+        received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
+        self.assertEqual(status, 1)
+        self.assertEqual(received, "caf\u00e9.exe: cannot write to standard output: Disk full (error 112)\r\r\n"
+                         .encode())
+
+
+class NonBlockingPipe(unittest.TestCase):
+    def test_a_full_pipe_nowait_is_waited_for(self):
+        # A PIPE_NOWAIT pipe of 4 KiB, read slowly: full most of the time, it takes nothing and says so
+        # by a successful write of no bytes.
+        result = launch("twoway.exe " + " ".join(["files.test 192.0.2.20"] * 300), "--nowait-pipe")
+        answers = block("files.test=192.0.2.20", "192.0.2.20=files.test") + block(
+            "192.0.2.20=files.test", "files.test=192.0.2.20")
+        expected.assert_complete_run(self, result, BANNER, answers * 300)
+
+
+class TheExe(unittest.TestCase):
+    def test_version_information_reads_back(self):
+        result = subprocess.run(["wine", VERSION_PROBE, windows_path(TWOWAY_EXE)], capture_output=True,
+                                timeout=120)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        values = dict(line.split("=", 1) for line in result.stdout.decode().splitlines())
+        self.assertEqual(values["FixedFileVersion"], "1.0.0.0")
+        self.assertEqual(values["FileVersion"], "1.0")
+        self.assertEqual(values["ProductVersion"], "1.0")
+        self.assertEqual(values["ProductName"], "twoway")
+        self.assertEqual(values["OriginalFilename"], "twoway.exe")
+        self.assertIn("both ways", values["FileDescription"])
+        self.assertEqual(values["LegalCopyright"], "Copyright 2026 the twoway developers")
+
+    def test_terminal_server_aware_without_debug_sections_or_time_stamp(self):
+        objdump = shutil.which("x86_64-w64-mingw32-objdump")
+        if objdump is None:
+            raise unittest.SkipTest("no x86_64-w64-mingw32-objdump")
+        headers = subprocess.run([objdump, "-p", "-h", TWOWAY_EXE], capture_output=True, check=True).stdout
+        self.assertIn(b"TERMINAL_SERVICE_AWARE", headers)
+        self.assertNotIn(b".debug_", headers)
+        self.assertRegex(headers, rb"Time/Date\s+Thu Jan  1 00:00:00 1970")
+
+    def test_a_usage_path_longer_than_260_characters(self):
+        with tempfile.TemporaryDirectory() as folder:
+            deep = os.path.join(folder, *["a-folder-of-forty-characters-in-its-name"] * 8)
+            os.makedirs(deep)
+            copy = os.path.join(deep, "two way.exe")
+            shutil.copy(TWOWAY_EXE, copy)
+            self.assertGreater(len(windows_path(copy)), 260)
+            result = subprocess.run(["wine", copy], capture_output=True, timeout=120)
+        expected.assert_complete_run(self, result, BANNER, b"Usage: two way.exe domain1 [domain2] [domain3]...\r\n")
+
+
 if __name__ == "__main__":
     TWOWAY_EXE = os.path.abspath(sys.argv.pop(1))
     CONSOLE_PROBE = os.path.abspath(sys.argv.pop(1))
+    LAUNCH = os.path.abspath(sys.argv.pop(1))
+    VERSION_PROBE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

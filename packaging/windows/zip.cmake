@@ -3,7 +3,7 @@
 # The same commit gives the same bytes: every entry carries one time (packaging/source-date-epoch says
 # which) and fixed permissions, in a fixed order.
 #
-#   cmake -DSOURCE_DIR=... -DEXE=.../twoway.exe -DVERSION=1.0 -DOUTPUT=.../x.zip -P zip.cmake
+#   cmake -DSOURCE_DIR=... -DEXE=.../twoway.exe -DPYTHON=python3 -DOUTPUT=.../x.zip -P zip.cmake
 find_program(GROFF groff)
 if(NOT GROFF)
   message(FATAL_ERROR "the manual page as text needs groff (Debian: groff-base)")
@@ -29,16 +29,10 @@ execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-u ${SOURCE_DIR}/doc/t
                 OUTPUT_FILE ${stage}/twoway.txt COMMAND_ERROR_IS_FATAL ANY)
 write_crlf(${stage}/twoway.txt ${stage}/${name}/twoway.txt)
 
-set(entries ${name}/twoway.exe ${name}/README.txt ${name}/LICENSE.txt ${name}/twoway.txt)
-foreach(entry IN LISTS entries)
-  file(CHMOD ${stage}/${entry} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-endforeach()
 execute_process(COMMAND ${SOURCE_DIR}/packaging/source-date-epoch OUTPUT_VARIABLE epoch
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND date -u -d @${epoch} "+%Y-%m-%d %H:%M:%S UTC" OUTPUT_VARIABLE date
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-file(REMOVE ${OUTPUT})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUTPUT} --format=zip "--mtime=${date}" -- ${entries}
-                WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/packaging/windows/zip.py ${OUTPUT} ${epoch} ${stage}
+                        ${name}/twoway.exe ${name}/README.txt ${name}/LICENSE.txt ${name}/twoway.txt
+                COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage})
 message(STATUS "Windows package: ${OUTPUT}")

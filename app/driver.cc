@@ -66,20 +66,21 @@ int RunDriver(const std::vector<Argument>& arguments, ProgramNameSource program_
 
 namespace {
 
-// The C++ runtime calls its new-handler without context, so the name source waits here.
+// The C++ runtime calls its new-handler without context, so the name source waits here, with the room
+// the report needs: kept from the start, since when memory has run out even a small request may fail,
+// and then a throw too, which would end in an abort.
 ProgramNameSource out_of_memory_program_name = nullptr;
+void* out_of_memory_reserve = nullptr;
+constexpr std::size_t kOutOfMemoryReserve = std::size_t{32} * 1024;  // the program's path and the report
 
 [[noreturn]] void OnOutOfMemory() {
   // A second failure while reporting throws instead of calling this again.
   std::set_new_handler(nullptr);
-  // Naming the program takes a few KiB; where not even those are left, a throw could find no memory for
-  // itself either, and the fixed name is used. Freed, the room is there for the name's strings.
-  constexpr std::size_t kRoomToNameTheProgram = std::size_t{16} * 1024;
-  // malloc, not the nothrow new: that one is the throwing new inside a try, and throws.
-  void* room = std::malloc(kRoomToNameTheProgram);
   bool named = false;
-  if (room != nullptr) {
-    std::free(room);
+  if (out_of_memory_reserve != nullptr) {
+    // Given back, the reserve is room for the name's strings, or for the exception should they fail.
+    std::free(out_of_memory_reserve);
+    out_of_memory_reserve = nullptr;
     try {
       WriteStandardError(out_of_memory_program_name() + ": out of memory" + std::string(kLineEnd));
       named = true;
@@ -98,5 +99,7 @@ ProgramNameSource out_of_memory_program_name = nullptr;
 
 void ReportOutOfMemoryAndExit(ProgramNameSource program_name) {
   out_of_memory_program_name = program_name;
+  // malloc, not new: a reserve that cannot be had leaves the report its fixed name, and no abort.
+  out_of_memory_reserve = std::malloc(kOutOfMemoryReserve);
   std::set_new_handler(OnOutOfMemory);
 }

@@ -175,28 +175,28 @@ class AddressSpaceLimit(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_AS, (kib * 1024, kib * 1024))
         return subprocess.run([TWOWAY, *arguments], capture_output=True, timeout=60, preexec_fn=limit)
 
-    def test_a_large_argument_under_a_small_limit_is_reported(self):
-        name = "x" * (MAX_ARGUMENT - 5) + ".test"
-        result = self.run_limited(3 * 1024, [name, "localhost"])
-        self.assertEqual((result.returncode, result.stderr), (1, b"twoway: out of memory\n"))
-        # The banner went out before the argument's block could be made; nothing of the block did.
-        self.assertEqual(result.stdout, BANNER)
-
     def test_no_limit_makes_a_run_die_by_a_signal(self):
+        # From a limit too small for the C library to load (the loader says so, 127) up to one that
+        # holds the whole run, every run ends by itself: a complete run, or the report and exit 1.
         name = "x" * (MAX_ARGUMENT - 5) + ".test"
-        seen = set()
-        for kib in range(1024, 6 * 1024 + 1, 128):
+        complete = BANNER + block(name + "=", "=") + block("localhost=127.0.0.1", "127.0.0.1=localhost")
+        ends = {}
+        for kib in range(1024, 8 * 1024 + 1, 64):
             result = self.run_limited(kib, [name, "localhost"])
-            seen.add(result.returncode)
-            # Below what the C library needs to load, the loader itself says so (127).
             self.assertIn(result.returncode, (0, 1, 127), f"{kib} KiB: {result.stderr[:200]}")
             if result.returncode == 1:
                 self.assertEqual(result.stderr, b"twoway: out of memory\n", f"{kib} KiB")
+                # Never half a block: nothing, the banner alone, or the banner and whole blocks.
+                self.assertIn(result.stdout, (b"", BANNER, BANNER + block(name + "=", "=")), f"{kib} KiB")
+                ends.setdefault(result.stdout, kib)
             if result.returncode == 0:
-                self.assertEqual(result.stdout, BANNER + block(name + "=", "=")
-                                 + block("localhost=127.0.0.1", "127.0.0.1=localhost"))
-        # The sweep reaches all three ends: the loader's, the report's and the complete run's.
-        self.assertEqual(seen, {0, 1, 127})
+                self.assertEqual(result.stdout, complete, f"{kib} KiB")
+                ends.setdefault(complete, kib)
+        # The sweep reaches the case of the report: the banner written, the large argument's block not.
+        self.assertIn(BANNER, ends)
+        self.assertIn(complete, ends)
+        print(f"\naddress-space limits: the report after the banner from {ends[BANNER]} KiB, "
+              f"complete runs from {ends[complete]} KiB", file=sys.stderr)
 
 
 def require(tool):

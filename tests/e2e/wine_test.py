@@ -228,6 +228,10 @@ class UnicodeCommandLine(unittest.TestCase):
             block("multi.test=192.0.2.10", "192.0.2.10=multi.test"),
         )
 
+    def test_characters_the_code_page_maps_to_c1_controls_are_escaped(self):
+        # 0x81 and 0x9d in code page 1252 are U+0081 and U+009D: on a console, C1 controls.
+        self.expect("twoway.exe a\u0081\u009db.test", block("a\\x81\\x9db.test=", "="))
+
     def test_an_empty_program_word_loses_no_argument(self):
         both = [block("localhost=127.0.0.1", "127.0.0.1=localhost"),
                 block("multi.test=192.0.2.10", "192.0.2.10=multi.test")]

@@ -1,6 +1,8 @@
 # The everyday commands. CMake does the work through the presets of CMakePresets.json, each kind of build
 # in a folder of its own (build/, build-windows/, build-sanitize/, build-clang/, build-fuzz/).
 SHELL := /bin/bash
+# CMake's own makefiles call make within make: without this every step says which folder it enters.
+MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 120
 ARGS ?= localhost 127.0.0.1
 PREFIX ?= /usr/local
@@ -55,8 +57,8 @@ test-windows:
 	  $(MAKE) --no-print-directory windows && \
 	  { command -v wine >/dev/null || echo "skipped: twoway.exe under Wine (apt-get install wine wine64)"; } && \
 	  ctest --preset windows; \
-	elif [ "$$CI" = true ]; then \
-	  echo "FAILED: the Windows tests need mingw-w64 (CI must run them)"; exit 1; \
+	elif [ "$$TWOWAY_REQUIRE_ALL_TESTS" = 1 ]; then \
+	  echo "FAILED: the Windows tests need mingw-w64 (TWOWAY_REQUIRE_ALL_TESTS=1)"; exit 1; \
 	else \
 	  echo "skipped: the Windows build and its tests (apt-get install g++-mingw-w64-x86-64 wine wine64)"; \
 	fi
@@ -77,18 +79,20 @@ test-clang: build-clang/Makefile
 TOOL_SOURCES = $(wildcard app/*.cc console/*.cc output/*.cc resolve/*.cc tests/fakes/*.cc)
 POSIX_SOURCES = $(filter-out %_win32.cc,$(TOOL_SOURCES))
 WINDOWS_SOURCES = $(filter %_win32.cc,$(TOOL_SOURCES))
+# clang-tidy says how many warnings the headers generated (and --quiet hid): those lines go.
+WITHOUT_TIDY_COUNTS = 2>&1 | { grep -v ' warnings\? generated\.$$' || true; }
 MINGW_CXX_INCLUDE = $(firstword $(wildcard /usr/lib/gcc/x86_64-w64-mingw32/*-win32/include/c++))
 analyze: build/Makefile
 	clang-format --dry-run --Werror $(wildcard app/*.[ch]* console/*.[ch]* output/*.[ch]* resolve/*.[ch]* \
 	  tests/*.cc tests/fakes/*.[ch]* tests/fuzz/*.[ch]* tests/e2e/*.cc bench/*.cc)
-	clang-tidy -p build --quiet $(POSIX_SOURCES)
-	@if [ -n "$(MINGW_CXX_INCLUDE)" ]; then \
+	set -o pipefail; clang-tidy -p build --quiet $(POSIX_SOURCES) $(WITHOUT_TIDY_COUNTS)
+	@set -o pipefail; if [ -n "$(MINGW_CXX_INCLUDE)" ]; then \
 	  $(MAKE) --no-print-directory build-windows/Makefile && \
 	  clang-tidy -p build-windows --quiet --extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
-	    --extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32 $(WINDOWS_SOURCES); \
+	    --extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32 $(WINDOWS_SOURCES) $(WITHOUT_TIDY_COUNTS); \
 	else \
 	  echo "skipped: clang-tidy of the Windows files (install g++-mingw-w64-x86-64)"; \
-	  test "$$CI" != true; \
+	  test "$$TWOWAY_REQUIRE_ALL_TESTS" != 1; \
 	fi
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --std=c++17 --quiet -I . --suppress=missingIncludeSystem app console output resolve tests/fakes bench
@@ -99,7 +103,8 @@ fuzz: build-fuzz/Makefile
 	cmake --build --preset fuzz
 	ctest --preset fuzz
 
-# Single shot and many arguments against getent and a floor program, in the test namespace.
+# Single shot and many arguments against getent and a floor program, in the test namespace; the table
+# goes to build/bench-results.md (copied to bench/RESULTS.md when the figures are worth keeping).
 bench: build
 	tests/packages bench
 	bench/run build

@@ -53,4 +53,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # dpkg-shlibdeps (dpkg-dev) reads the binary for what it needs of the C library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# make package_source: the sources as git holds them, without build folders, editor files or .git
+# (`git archive HEAD` gives the same files).
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME twoway-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/\\.cache/" "~$" "/\\.vscode/" "/\\.idea/")
 include(CPack)

@@ -1,7 +1,7 @@
 # The Windows build under Wine, in the same private namespace and with the same fixture as the Linux
 # build. A throw-away Wine prefix in the build tree is made once, before the tests that need it. Without
-# Wine the .exe still builds, and the Wine tests say they are skipped (under CI=true, that they failed).
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Wine the .exe still builds, and the Wine tests say they are skipped (under TWOWAY_REQUIRE_ALL_TESTS=1, that they failed).
+find_package(Python3 COMPONENTS Interpreter)
 
 # Helpers the tests run under Wine beside twoway.exe: the console's attribute read back before and
 # after a run; a launcher that starts twoway.exe with a UTF-16 command line of the test's own (and, on
@@ -17,9 +17,9 @@ endforeach()
 
 find_program(WINE_COMMAND wine)
 find_program(WINEBOOT_COMMAND wineboot)
-if(NOT WINE_COMMAND OR NOT WINEBOOT_COMMAND)
+if(NOT WINE_COMMAND OR NOT WINEBOOT_COMMAND OR NOT Python3_FOUND)
   add_test(NAME wine_end_to_end
-    COMMAND sh -c [[echo "skipped: twoway.exe under Wine (apt-get install wine wine64)"; [ "$CI" != true ] || exit 1; exit 77]])
+    COMMAND sh -c [[echo "skipped: twoway.exe under Wine (apt-get install wine wine64 python3)"; [ "$TWOWAY_REQUIRE_ALL_TESTS" != 1 ] || exit 1; exit 77]])
   set_tests_properties(wine_end_to_end PROPERTIES SKIP_RETURN_CODE 77)
   return()
 endif()

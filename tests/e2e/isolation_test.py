@@ -12,7 +12,8 @@ where twoway's answers come from.
 
     isolation_test.py HERMETIC FIXTURE_DIR PATH/TO/twoway
 
-Exits 77 (skipped) where namespaces are not permitted, except under CI=true, where that is a failure.
+Exits 77 (skipped) where namespaces are not permitted, except under TWOWAY_REQUIRE_ALL_TESTS=1, where
+that is a failure.
 """
 
 import os
@@ -96,13 +97,15 @@ class Isolation(unittest.TestCase):
 
 def enter_namespace():
     """Runs this file again in a private mount and network namespace, over an empty /run."""
-    if subprocess.run(["unshare", "--mount", "--net", "true"], capture_output=True).returncode != 0:
-        if os.environ.get("CI") == "true":
-            sys.exit("isolation_test: FAILED, CI must run this: cannot make private namespaces")
+    # A user who is not root becomes root of a user namespace of its own first.
+    namespaces = ["--mount", "--net"] + (["--user", "--map-root-user"] if os.getuid() != 0 else [])
+    if subprocess.run(["unshare", *namespaces, "true"], capture_output=True).returncode != 0:
+        if os.environ.get("TWOWAY_REQUIRE_ALL_TESTS") == "1":
+            sys.exit("isolation_test: FAILED, TWOWAY_REQUIRE_ALL_TESTS=1: cannot make private namespaces")
         print("skipped: not permitted here: cannot make private namespaces", file=sys.stderr)
         sys.exit(77)
     script = 'mount --make-rprivate / && mount -t tmpfs isolation-run /run && exec "$@"'
-    os.execvp("unshare", ["unshare", "--mount", "--net", "--", "sh", "-c", script, "sh",
+    os.execvp("unshare", ["unshare", *namespaces, "--", "sh", "-c", script, "sh",
                           sys.executable, os.path.abspath(__file__), "--inside", *sys.argv[1:]])
 
 

@@ -41,8 +41,8 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE client = nullptr;
   if (nowait_pipe) {
     const wchar_t* name = L"\\\\.\\pipe\\twoway-nowait-test";
-    server = CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 4096,
-                              4096, 0, nullptr);
+    server = CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1,
+                              4096, 4096, 0, nullptr);
     if (server == INVALID_HANDLE_VALUE) return Fail("CreateNamedPipeW");
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     client = CreateFileW(name, GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &inherit, OPEN_EXISTING, 0, nullptr);
@@ -55,7 +55,8 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     return Fail("CreateProcessW");
   }
   if (nowait_pipe) {

@@ -27,7 +27,8 @@ int wmain(int argc, wchar_t** argv) {
                               L"LegalCopyright", L"OriginalFilename", L"CompanyName"}) {
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
     wchar_t* value = nullptr;
-    if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && value != nullptr) {
+    if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) &&
+        value != nullptr) {
       std::printf("%ls=%ls\n", name, value);
     }
   }

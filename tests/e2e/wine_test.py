@@ -243,7 +243,7 @@ class UnicodeCommandLine(unittest.TestCase):
 def make_japanese_locale(folder):
     """A ja_JP.UTF-8 locale of our own, from which Wine takes code page 932; gives the environment."""
     if shutil.which("localedef") is None or not os.path.isdir("/usr/share/i18n/locales"):
-        if os.environ.get("CI") == "true":
+        if os.environ.get("TWOWAY_REQUIRE_ALL_TESTS") == "1":
             raise AssertionError("localedef and the locale sources are missing (Debian: locales)")
         raise unittest.SkipTest("localedef and the locale sources are missing (Debian: locales)")
     subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", os.path.join(folder, "ja_JP.UTF-8")],

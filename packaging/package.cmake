@@ -47,7 +47,6 @@ set(CPACK_PACKAGE_DESCRIPTION "twoway asks the system resolver (hosts file, DNS,
 up) about each host name or IPv4 address given, and shows both directions: a
 name forward and its first address in reverse, an address in reverse and its
 name forward.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

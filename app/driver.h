@@ -20,8 +20,10 @@ using ProgramNameSource = std::string (*)();
 // cannot be answered as another name.
 struct Argument {
   // Implicit, so that a list of words reads as a list of arguments.
+  // cppcheck-suppress noExplicitConstructor
   Argument(std::string_view text_, bool exact_ = true) : text(text_), exact(exact_) {}  // NOLINT
-  Argument(const char* text_) : text(text_), exact(true) {}                             // NOLINT
+  // cppcheck-suppress noExplicitConstructor
+  Argument(const char* text_) : text(text_), exact(true) {}  // NOLINT
   std::string_view text;
   bool exact;
 };

@@ -12,6 +12,12 @@ if(WIN32)
   return()
 endif()
 
+# Host-name completion for bash (with bash-completion), zsh and fish, where each looks for it.
+install(FILES completion/twoway.bash DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
+        RENAME twoway)
+install(FILES completion/_twoway DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+install(FILES completion/twoway.fish DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+
 set(CPACK_PACKAGE_CONTACT "twoway developers <twoway@example.org>")
 
 # Compressed as Debian ships them: gzip -9, without the file name and time that would make two builds of

@@ -74,8 +74,9 @@ test-clang: build-clang/Makefile
 	ctest --preset clang
 
 # Formatting, clang-tidy and cppcheck over the tool's own sources (the test files are compiled
-# warning-free by both compilers). The Windows files are checked against mingw-w64's headers where
-# those are installed.
+# warning-free by both compilers), and mandoc over the manual page, its notes on lines longer than 80
+# bytes aside (the source keeps the project's line length). The Windows files are checked against
+# mingw-w64's headers where those are installed.
 TOOL_SOURCES = $(wildcard app/*.cc console/*.cc output/*.cc resolve/*.cc tests/fakes/*.cc)
 POSIX_SOURCES = $(filter-out %_win32.cc,$(TOOL_SOURCES))
 WINDOWS_SOURCES = $(filter %_win32.cc,$(TOOL_SOURCES))
@@ -94,6 +95,7 @@ analyze: build/Makefile
 	  echo "skipped: clang-tidy of the Windows files (install g++-mingw-w64-x86-64)"; \
 	  test "$$TWOWAY_REQUIRE_ALL_TESTS" != 1; \
 	fi
+	mandoc -Tlint -W warning doc/twoway.1
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --std=c++17 --quiet -I . --suppress=missingIncludeSystem app console output resolve tests/fakes bench
 

@@ -78,7 +78,8 @@ test-clang: build-clang/Makefile
 # bytes aside (the source keeps the project's line length). The Windows files are checked against
 # mingw-w64's headers where those are installed.
 TOOL_SOURCES = $(wildcard app/*.cc console/*.cc output/*.cc resolve/*.cc tests/fakes/*.cc)
-POSIX_SOURCES = $(filter-out %_win32.cc,$(TOOL_SOURCES))
+# The program-path files of other systems are not in this build; the Linux one is.
+POSIX_SOURCES = $(filter-out %_win32.cc app/program_path_%.cc,$(TOOL_SOURCES)) app/program_path_linux.cc
 WINDOWS_SOURCES = $(filter %_win32.cc,$(TOOL_SOURCES))
 # clang-tidy says how many warnings the headers generated (and --quiet hid): those lines go.
 WITHOUT_TIDY_COUNTS = 2>&1 | { grep -v ' warnings\? generated\.$$' || true; }

@@ -1,9 +1,6 @@
 // The entry on POSIX: the shell has already split the command line, and the program's own path comes
-// from the system rather than from what was typed.
-#include <errno.h>
-#include <limits.h>
+// from the system rather than from what was typed (app/program_path.h).
 #include <signal.h>
-#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -11,17 +8,22 @@
 
 #include "app/driver.h"
 #include "app/program_name.h"
+#include "app/program_path.h"
 
 namespace {
 
+// The word the program was started under (argv[0]), for a system that cannot tell the program's path.
+// The name source is a plain function, asked only when a line needs the name, so the word waits here.
+const char* started_as = nullptr;
+
 std::string RunningProgramName() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length > 0 && static_cast<std::size_t>(length) < sizeof path) {
-    return FileNameOfPath(std::string_view(path, static_cast<std::size_t>(length)), "/");
+  std::string name;
+  if (const std::optional<std::string> path = SystemProgramPath()) {
+    name = FileNameOfPath(*path, kPosixPathSeparators);
+  } else if (started_as != nullptr) {
+    name = FileNameOfPath(started_as, kPosixPathSeparators);
   }
-  // Where the system cannot tell, the name it was started under (glibc keeps argv[0] for this).
-  return FileNameOfPath(program_invocation_name != nullptr ? program_invocation_name : "twoway", "/");
+  return name.empty() ? "twoway" : name;
 }
 
 }  // namespace
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   // like any other, reported and ended with its exit status, not a silent death in mid-line.
   static_cast<void>(signal(SIGPIPE, SIG_IGN));
   static_cast<void>(signal(SIGXFSZ, SIG_IGN));
+  started_as = argc > 0 ? argv[0] : nullptr;
   ReportOutOfMemoryAndExit(RunningProgramName);
   const std::vector<Argument> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return RunDriver(arguments, RunningProgramName);

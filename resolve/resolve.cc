@@ -19,5 +19,9 @@ std::string AddressToHost(const std::string& address) {
   // name as its answer.
   const std::optional<Ipv4Address> converted = ParseAddressText(address);
   if (!converted) return {};
-  return QueryNameOfAddress(*converted).value_or(std::string());
+  std::string name = QueryNameOfAddress(*converted).value_or(std::string());
+  // musl's resolver answers an address that has no name with the address's own text, where glibc and
+  // Winsock give no entry: that is no name either, on every platform alike.
+  if (name == DottedAddress(*converted)) return {};
+  return name;
 }

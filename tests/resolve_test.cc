@@ -61,6 +61,13 @@ TEST_F(Lookups, TheAllOnesAddressItselfIsLookedUp) {
   }
 }
 
+// musl's gethostbyaddr gives the address's own text for an address without a name.
+TEST_F(Lookups, AnAddressAnsweredWithItsOwnTextHasNoName) {
+  TheFakeResolver().name_of_address[{203, 0, 113, 9}] = "203.0.113.9";
+  EXPECT_EQ(AddressToHost("203.0.113.9"), "");
+  EXPECT_EQ(AddressToHost("3405803785"), "");  // the same address written as one number
+}
+
 TEST_F(Lookups, FailedStartUpGivesTheEmptyTextWithoutAQuery) {
   TheFakeResolver().start_fails = true;
   EXPECT_EQ(HostToAddress("multi.test"), "");

@@ -8,6 +8,7 @@ fixture's, and nothing reaches a name server off this machine.
 
 import os
 import pty
+import re
 import resource
 import shutil
 import signal
@@ -204,6 +205,54 @@ class WriteFailures(unittest.TestCase):
             result.stderr,
             b"renamed-twoway: cannot write to standard output: No space left on device (error 28)\n",
         )
+
+
+class ProgramName(unittest.TestCase):
+    """The usage line names the file that runs, whatever it was started as."""
+
+    USAGE = b"Usage: %s domain1 [domain2] [domain3]...\n"
+
+    def last_line(self, result):
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.splitlines(keepends=True)[-1]
+
+    def test_started_under_another_name(self):
+        result = subprocess.run(["another-name"], executable=TWOWAY, capture_output=True, timeout=60)
+        self.assertEqual(self.last_line(result), self.USAGE % b"twoway")
+
+    def test_started_through_the_dynamic_loader(self):
+        headers = subprocess.run(["readelf", "-l", TWOWAY], capture_output=True, check=True).stdout
+        loader = re.search(rb"Requesting program interpreter: ([^\]]+)\]", headers)
+        if loader is None:
+            self.skipTest("a statically linked binary has no loader to start it through")
+        result = subprocess.run([loader[1].decode(), TWOWAY], capture_output=True, timeout=60)
+        self.assertEqual(self.last_line(result), self.USAGE % b"twoway")
+
+    def test_a_binary_deleted_while_it_runs(self):
+        # A package upgrade replaces the file under a running program. The pipe is full when the run
+        # starts, so the banner waits until the file is gone.
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "twoway-old")
+            shutil.copy(TWOWAY, copy)
+            read_end, write_end = os.pipe()
+            os.set_blocking(write_end, False)
+            filled = 0
+            try:
+                while True:
+                    filled += os.write(write_end, b"x" * 4096)
+            except BlockingIOError:
+                pass
+            os.set_blocking(write_end, True)
+            child = subprocess.Popen([copy], stdout=write_end)
+            os.close(write_end)
+            time.sleep(0.3)
+            os.unlink(copy)
+            received = b""
+            while chunk := os.read(read_end, 65536):
+                received += chunk
+            os.close(read_end)
+            self.assertEqual(child.wait(), 0)
+        self.assertEqual(received[filled:], BANNER + self.USAGE % b"twoway-old")
 
 
 class NonBlockingOutput(unittest.TestCase):

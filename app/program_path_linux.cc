@@ -16,7 +16,9 @@ namespace {
 // A dynamically linked program that the kernel started itself has its interpreter loaded beside it
 // (AT_BASE); one that the loader was asked to run has none, since the loader was the program.
 bool StartedThroughTheLoader() {
-  const auto* headers = reinterpret_cast<const ElfW(Phdr)*>(getauxval(AT_PHDR));
+  // The auxiliary vector hands the program headers' address over as a number.
+  const auto* headers =
+      reinterpret_cast<const ElfW(Phdr)*>(getauxval(AT_PHDR));  // NOLINT(performance-no-int-to-ptr)
   const unsigned long count = getauxval(AT_PHNUM);
   if (headers == nullptr) return false;
   for (unsigned long i = 0; i < count; ++i) {

@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 120
 ARGS ?= localhost 127.0.0.1
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-windows windows windows-package test-sanitize test-clang analyze fuzz bench install package \
+.PHONY: all build run test test-windows windows windows-package test-musl check-macos zig test-sanitize test-clang analyze fuzz bench install package \
   clean
 
 all: build
@@ -62,6 +62,31 @@ test-windows:
 	else \
 	  echo "skipped: the Windows build and its tests (apt-get install g++-mingw-w64-x86-64 wine wine64)"; \
 	fi
+
+# zig 0.11.0 from the npm registry, pinned by cmake/zig/package-lock.json, under build-zig/: the C++
+# cross compiler of the musl and macOS builds.
+zig:
+	cmake/zig/install build-zig
+build-musl/Makefile: | zig
+	cmake --preset musl
+build-macos-x86_64/Makefile: | zig
+	cmake --preset macos-x86_64
+build-macos-arm64/Makefile: | zig
+	cmake --preset macos-arm64
+
+# A static x86-64 musl binary, build-musl/twoway (it runs on any x86-64 Linux, Alpine's included), and
+# its end-to-end suites run natively, with what musl's resolver reads differently stated in them.
+test-musl: build-musl/Makefile
+	cmake --build --preset musl
+	ctest --preset musl
+
+# x86-64 and arm64 macOS executables compiled and linked against zig's macOS libc, warnings as errors.
+# Nothing here can run them.
+check-macos: build-macos-x86_64/Makefile build-macos-arm64/Makefile
+	cmake --build --preset macos-x86_64
+	cmake --build --preset macos-arm64
+	@file build-macos-x86_64/twoway build-macos-arm64/twoway 2>/dev/null || true
+	@echo "check-macos: both compiled and linked; nothing here runs macOS executables"
 
 # The whole Linux suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: build-sanitize/Makefile
@@ -122,4 +147,5 @@ package: build
 	umask 022 && SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset release
 
 clean:
-	rm -rf build build-windows build-sanitize build-clang build-fuzz
+	rm -rf build build-windows build-sanitize build-clang build-fuzz build-musl build-macos-x86_64 \
+	  build-macos-arm64 build-zig

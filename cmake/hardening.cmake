@@ -3,9 +3,10 @@
 # protection where the processor has it, a position-independent executable, and read-only relocations
 # bound at start. The flags come from dpkg-buildflags with hardening=+all where it is installed, so that
 # a packager's own settings (DEB_CXXFLAGS_APPEND, ...) apply too; elsewhere the same flags are given here.
-# The sanitizer and fuzzing builds bring instrumentation of their own and are left alone.
+# The sanitizer and fuzzing builds bring instrumentation of their own and are left alone, and so are the
+# zig builds (static musl, macOS), which are not Debian's.
 option(TWOWAY_HARDEN "Build with Debian's hardening flags" ON)
-if(NOT TWOWAY_HARDEN OR WIN32 OR TWOWAY_SANITIZE OR TWOWAY_FUZZ)
+if(NOT TWOWAY_HARDEN OR WIN32 OR TWOWAY_SANITIZE OR TWOWAY_FUZZ OR TWOWAY_ZIG_TARGET)
   return()
 endif()
 

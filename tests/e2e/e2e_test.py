@@ -22,6 +22,9 @@ import expected
 
 TWOWAY = None  # set from the command line
 BANNER = expected.banner(b"\n")
+# The C library whose resolver the binary carries: glibc, or musl for the static musl build, which reads
+# less of the environment and reads more of a name as a number (each place below says how).
+MUSL = os.environ.get("TWOWAY_RESOLVER") == "musl"
 
 
 def run(*arguments, **options):
@@ -123,21 +126,25 @@ class WhatTheResolverReads(unittest.TestCase):
             ["0300.0.2.10", "037777777777", "0xffffffff"],
             block("0300.0.2.10=multi.test", "multi.test=192.0.2.10"),
             block("037777777777=broadcasthost", "broadcasthost=255.255.255.255"),
-            # An x is no digit: a name, which the resolver does not know.
-            block("0xffffffff=", "="),
+            # An x is no digit: a name, which glibc's resolver does not know; musl's by-name lookup
+            # reads it as a number.
+            block("0xffffffff=255.255.255.255", "255.255.255.255=broadcasthost") if MUSL
+            else block("0xffffffff=", "="),
         )
 
     def test_localdomain_adds_a_search_domain(self):
         self.expect(["real"], block("real=", "="))
-        self.expect(["real"], block("real=198.51.100.7", "198.51.100.7=real.test"),
-                    env={"LOCALDOMAIN": "test"})
+        # musl's resolver knows no LOCALDOMAIN.
+        found = block("real=", "=") if MUSL else block("real=198.51.100.7", "198.51.100.7=real.test")
+        self.expect(["real"], found, env={"LOCALDOMAIN": "test"})
 
     def test_hostaliases_names_a_file_of_aliases_for_single_names(self):
         with tempfile.NamedTemporaryFile("w", suffix=".aliases") as aliases:
             aliases.write("shortcut real.test\n")
             aliases.flush()
-            self.expect(["shortcut"], block("shortcut=198.51.100.7", "198.51.100.7=real.test"),
-                        env={"HOSTALIASES": aliases.name})
+            # musl's resolver knows no HOSTALIASES.
+            found = block("shortcut=", "=") if MUSL else block("shortcut=198.51.100.7", "198.51.100.7=real.test")
+            self.expect(["shortcut"], found, env={"HOSTALIASES": aliases.name})
 
 
 class WriteFailures(unittest.TestCase):

@@ -208,6 +208,9 @@ def require(tool):
 
 
 @unittest.skipIf(os.environ.get("TWOWAY_SANITIZED") == "1", "the binary is built with sanitizers")
+@unittest.skipIf(os.environ.get("TWOWAY_RESOLVER") == "musl",
+                 "valgrind does not know static musl's resolver (it reports musl's own poll call); "
+                 "the glibc build runs it over the same code")
 class Memory(unittest.TestCase):
     def test_memcheck_finds_no_leak_and_no_error(self):
         require("valgrind")

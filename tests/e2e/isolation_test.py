@@ -77,6 +77,8 @@ class StandInDaemon:
         return received
 
 
+@unittest.skipIf(os.environ.get("TWOWAY_RESOLVER") == "musl",
+                 "musl's resolver never asks a name service cache daemon: there is nothing to hide from it")
 class Isolation(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/code_pages.h"
 #include "tests/fakes/fake_stdout.h"
 
 namespace {
@@ -76,33 +77,9 @@ TEST(Escaping, C1ControlsAreEscapedAndOtherHighBytesPass) {
   }
 }
 
-// Code page 932 as the escaping sees it: lead bytes 0x81-0x9f and 0xe0-0xfc, trail bytes 0x40-0x7e and
-// 0x80-0xfc, the ASCII controls.
-CodePage ShiftJis() {
-  CodePage code_page;
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto i = static_cast<std::size_t>(byte);
-    code_page.lead_byte[i] = (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
-    code_page.trail_byte[i] = (byte >= 0x40 && byte <= 0x7e) || (byte >= 0x80 && byte <= 0xfc);
-    code_page.control[i] = byte < 32 || byte == 127;
-  }
-  return code_page;
-}
-
-// Code page 1252, where five bytes map to C1 controls.
-CodePage Western() {
-  CodePage code_page;
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto i = static_cast<std::size_t>(byte);
-    code_page.control[i] = byte < 32 || byte == 127 || byte == 0x81 || byte == 0x8d || byte == 0x8f ||
-                           byte == 0x90 || byte == 0x9d;
-  }
-  return code_page;
-}
-
 TEST(Escaping, ACodePageIsCutIntoItsCharacters) {
-  const CodePage shift_jis = ShiftJis();
-  const CodePage western = Western();
+  const CodePage shift_jis = ShiftJisCodePage();
+  const CodePage western = WesternCodePage();
   const struct {
     const CodePage* code_page;
     std::string text, line, answer;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/code_pages.h"
+
 namespace {
 
 TEST(FileNameOfPath, PosixCutsAtTheLastSlash) {
@@ -22,12 +24,7 @@ TEST(FileNameOfPath, WindowsCutsAtBackslashOrColonButNotSlash) {
 
 // Code page 932: 表 is 0x95 0x5c and 示 0x8e 0xa6.
 TEST(FileNameOfPath, WindowsCutsOnlyAtSeparatorsThatAreCharactersOfTheirOwn) {
-  CodePage shift_jis;
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto i = static_cast<std::size_t>(byte);
-    shift_jis.lead_byte[i] = (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
-    shift_jis.trail_byte[i] = (byte >= 0x40 && byte <= 0x7e) || (byte >= 0x80 && byte <= 0xfc);
-  }
+  const CodePage shift_jis = ShiftJisCodePage();
   EXPECT_EQ(FileNameOfPath("C:\\tools\\\x95\x5c\x8e\xa6.exe", kWindowsPathSeparators, &shift_jis),
             "\x95\x5c\x8e\xa6.exe");
   EXPECT_EQ(FileNameOfPath("C:\\\x95\x5c\\\x95\x5c.exe", kWindowsPathSeparators, &shift_jis), "\x95\x5c.exe");

@@ -263,48 +263,41 @@ class ProgramName(unittest.TestCase):
 
 
 class NonBlockingOutput(unittest.TestCase):
-    def test_a_full_non_blocking_pipe_is_waited_for_not_failed(self):
-        # Another program may leave a shared pipe non-blocking: a full pipe then says "try again",
-        # which is no failure. The reader starts late and reads slowly, so the pipe fills many times.
-        arguments = ["files.test", "192.0.2.20"] * 2500
+    """Another program may leave a shared pipe non-blocking: a full pipe then says "try again", or takes
+    part of a write, and neither is a failure."""
+
+    def expect_complete_through_slow_reader(self, arguments, chunk_size, pause, *blocks):
+        """Runs twoway into a non-blocking pipe whose reader starts late and reads slowly."""
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
         child = subprocess.Popen([TWOWAY, *arguments], stdout=write_end, stderr=subprocess.PIPE)
         os.close(write_end)
-        time.sleep(0.5)
+        time.sleep(0.3)
         received = b""
-        while chunk := os.read(read_end, 16384):
+        while chunk := os.read(read_end, chunk_size):
             received += chunk
-            time.sleep(0.001)
+            time.sleep(pause)
         os.close(read_end)
         stderr = child.stderr.read()
         child.stderr.close()
         self.assertEqual(child.wait(), 0, stderr)
         self.assertEqual(stderr, b"")
+        self.assertEqual(received, BANNER + b"".join(blocks))
+
+    def test_a_full_non_blocking_pipe_is_waited_for_not_failed(self):
+        # Many small blocks: the pipe fills many times.
         answers = block("files.test=192.0.2.20", "192.0.2.20=files.test") + block(
             "192.0.2.20=files.test", "files.test=192.0.2.20"
         )
-        self.assertEqual(received, BANNER + answers * 2500)
-
+        self.expect_complete_through_slow_reader(["files.test", "192.0.2.20"] * 2500, 16384, 0.001,
+                                                 answers * 2500)
 
     def test_a_block_larger_than_the_pipe_arrives_whole(self):
-        # One block of 128 KB into a non-blocking pipe of 64 KiB: the pipe takes part of the write and
-        # says "try again" for the rest; every part must follow, in order.
+        # One block of 128 KB into a pipe of 64 KiB: the pipe takes part of the write and says "try
+        # again" for the rest; every part must follow, in order.
         name = "long" * 32000 + ".test"
-        read_end, write_end = os.pipe()
-        os.set_blocking(write_end, False)
-        child = subprocess.Popen([TWOWAY, name, "localhost"], stdout=write_end, stderr=subprocess.PIPE)
-        os.close(write_end)
-        time.sleep(0.3)
-        received = b""
-        while chunk := os.read(read_end, 4096):
-            received += chunk
-            time.sleep(0.0005)
-        os.close(read_end)
-        stderr = child.stderr.read()
-        child.stderr.close()
-        self.assertEqual(child.wait(), 0, stderr)
-        self.assertEqual(received, BANNER + block(name + "=", "=") + block("localhost=127.0.0.1", "127.0.0.1=localhost"))
+        self.expect_complete_through_slow_reader([name, "localhost"], 4096, 0.0005, block(name + "=", "="),
+                                                 block("localhost=127.0.0.1", "127.0.0.1=localhost"))
 
 
 class Terminal(unittest.TestCase):

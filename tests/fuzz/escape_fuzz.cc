@@ -7,21 +7,10 @@
 #include <string>
 
 #include "output/escape.h"
+#include "tests/fakes/code_pages.h"
 #include "tests/fuzz/unescape.h"
 
 namespace {
-
-// Code page 932's lead and trail bytes, and its controls.
-CodePage ShiftJis() {
-  CodePage code_page;
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto i = static_cast<std::size_t>(byte);
-    code_page.lead_byte[i] = (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
-    code_page.trail_byte[i] = (byte >= 0x40 && byte <= 0x7e) || (byte >= 0x80 && byte <= 0xfc);
-    code_page.control[i] = byte < 32 || byte == 127;
-  }
-  return code_page;
-}
 
 bool HasControlCharacter(std::string_view text, const CodePage* code_page) {
   while (!text.empty()) {
@@ -51,7 +40,7 @@ void Check(const std::string& text, const CodePage* code_page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const CodePage shift_jis = ShiftJis();
+  static const CodePage shift_jis = ShiftJisCodePage();
   const std::string text(reinterpret_cast<const char*>(data), size);
   Check(text, nullptr);
   Check(text, &shift_jis);

@@ -30,7 +30,9 @@ build-fuzz/Makefile:
 build: build/Makefile
 	cmake --build --preset release
 
-run: build
+# Builds the tool alone, not the tests, and runs it.
+run: build/Makefile
+	@set -o pipefail; cmake --build --preset release --target twoway | { grep -v '^\[.*Built target' || true; }
 	build/twoway $(ARGS)
 
 # Everything: first what the tests need from Debian (installed here when that can be done), then the

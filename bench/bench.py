@@ -194,7 +194,7 @@ def measure(twoway, floor, results_path):
         f"| instructions, {CALLGRIND_ARGUMENTS:,} arguments (callgrind) | {counted['twoway']:,} "
         f"| floor {counted['floor']:,} | {counted['twoway'] / counted['floor']:.4f} |",
         "",
-        f"The single shot's calls beyond the floor's: {', '.join(extra) or 'none'} (the SIGPIPE setting, the "
+        f"The single shot's calls beyond the floor's: {', '.join(extra) or 'none'} (the SIGPIPE and SIGXFSZ settings, the "
         f"console check, the banner's write).",
         "",
         f"getent hosts asks for IPv6 first: the IPv6 lookup of `{single_name}` misses the hosts file and "

@@ -1,7 +1,7 @@
 // Whole runs over a resolver that answers with fuzzer-chosen texts: every run writes the banner and then
 // exactly three lines per argument, the third the separator; every answer line holds one raw '=' and no
 // control byte, and its first query reads back as the argument; colour is changed twice on a console and
-// never elsewhere; at most two queries are made per argument.
+// never elsewhere; at most two queries are made per argument, and none for one that did not arrive exactly.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -42,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> arguments(input.ConsumeIntegralInRange<std::size_t>(0, 6));
   for (std::string& argument : arguments) argument = input.ConsumeRandomLengthString(40);
+  // Now and then a word that did not arrive exactly (Windows): shown, never looked up.
+  std::vector<Argument> words;
+  for (const std::string& argument : arguments)
+    words.emplace_back(argument, input.ConsumeIntegral<std::uint8_t>() != 0);
   // Answers for the arguments and for names and addresses of the fuzzer's choosing.
   while (input.remaining_bytes() > 0) {
     const bool for_argument = !arguments.empty() && input.ConsumeBool();
@@ -53,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resolver.name_of_address[address] = input.ConsumeRandomLengthString(40);
   }
 
-  if (RunDriver({arguments.begin(), arguments.end()}, ProgramName) != 0) std::abort();
+  if (RunDriver(words, ProgramName) != 0) std::abort();
 
   if (TheFakeConsole().applied.size() != (TheFakeStdout().console ? 2u : 0u)) std::abort();
   const std::string text = WrittenText();
@@ -87,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t queries = 0;
   for (const std::string& call : resolver.calls) queries += call != "start";
-  if (queries > 2 * arguments.size()) std::abort();
+  std::size_t exact = 0;
+  for (const Argument& word : words) exact += word.exact ? 1 : 0;
+  if (queries > 2 * exact) std::abort();
   return 0;
 }

@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 120
 ARGS ?= localhost 127.0.0.1
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-windows windows windows-package test-musl check-macos zig test-sanitize test-clang analyze fuzz bench install package \
+.PHONY: all build run test test-windows windows windows-package test-musl check-macos zig dist test-sanitize test-clang analyze fuzz bench install package \
   clean
 
 all: build
@@ -71,16 +71,34 @@ zig:
 	cmake/zig/install build-zig
 build-musl/Makefile: | zig
 	cmake --preset musl
+build-musl-aarch64/Makefile: | zig
+	cmake --preset musl-aarch64
 build-macos-x86_64/Makefile: | zig
 	cmake --preset macos-x86_64
 build-macos-arm64/Makefile: | zig
 	cmake --preset macos-arm64
 
 # A static x86-64 musl binary, build-musl/twoway (it runs on any x86-64 Linux, Alpine's included), and
-# its end-to-end suites run natively, with what musl's resolver reads differently stated in them.
-test-musl: build-musl/Makefile
+# its end-to-end suites run natively, with what musl's resolver reads differently stated in them; then
+# the aarch64 one, build-musl-aarch64/twoway, run under qemu-user, must answer exactly as it does.
+test-musl: build-musl/Makefile build-musl-aarch64/Makefile
 	cmake --build --preset musl
 	ctest --preset musl
+	cmake --build --preset musl-aarch64
+	@if command -v qemu-aarch64 >/dev/null; then \
+	  tests/e2e/hermetic tests/e2e/fixture python3 tests/e2e/same_answers.py build-musl/twoway \
+	    qemu-aarch64 build-musl-aarch64/twoway; \
+	else \
+	  echo "skipped: the aarch64 binary under qemu-user (apt-get install qemu-user)"; \
+	  test "$$TWOWAY_REQUIRE_ALL_TESTS" != 1; \
+	fi
+
+# The release archives of the static musl binaries (x86-64, aarch64) and their SHA256SUMS, in
+# build-dist/; the same commit gives the same bytes.
+dist: build-musl/Makefile build-musl-aarch64/Makefile
+	cmake --build --preset musl --target twoway
+	cmake --build --preset musl-aarch64 --target twoway
+	packaging/dist 1.0 build-musl:x86_64 build-musl-aarch64:aarch64
 
 # x86-64 and arm64 macOS executables compiled and linked against zig's macOS libc, warnings as errors.
 # Nothing here can run them.
@@ -149,5 +167,5 @@ package: build
 	umask 022 && SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset release
 
 clean:
-	rm -rf build build-windows build-sanitize build-clang build-fuzz build-musl build-macos-x86_64 \
-	  build-macos-arm64 build-zig
+	rm -rf build build-windows build-sanitize build-clang build-fuzz build-musl build-musl-aarch64 \
+	  build-macos-x86_64 build-macos-arm64 build-zig build-dist

@@ -16,8 +16,8 @@ if(TWOWAY_ZIG_TARGET MATCHES "macos")
   set(CMAKE_OSX_SYSROOT "" CACHE PATH "" FORCE)
 else()
   set(CMAKE_SYSTEM_NAME Linux)
-  # One file that runs on any Linux of its processor, Alpine's included.
-  set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+  # One file that runs on any Linux of its processor, Alpine's included; stripped, as it is shipped.
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
 endif()
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${TWOWAY_ZIG_TARGET})
 

@@ -17,8 +17,13 @@ set(TWOWAY_HARDEN_DEFINES -D_FORTIFY_SOURCE=2)
 set(TWOWAY_HARDEN_LINK -Wl,-z,relro -Wl,-z,now)
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(DPKG_BUILDFLAGS)
+  # A cross build names its processor as Debian does (TWOWAY_DEBIAN_ARCH, from its toolchain file).
+  set(host_arch)
+  if(TWOWAY_DEBIAN_ARCH)
+    set(host_arch DEB_HOST_ARCH=${TWOWAY_DEBIAN_ARCH})
+  endif()
   foreach(kind CXXFLAGS CPPFLAGS LDFLAGS)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${host_arch}
                             ${DPKG_BUILDFLAGS} --get ${kind}
                     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
     separate_arguments(flags UNIX_COMMAND "${flags}")

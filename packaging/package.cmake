@@ -58,9 +58,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # dpkg-shlibdeps (dpkg-dev) reads the binary for what it needs of the C library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TWOWAY_DEBIAN_ARCH)
+  # A cross build: its C library is the cross package's (libc6-arm64-cross, /usr/aarch64-linux-gnu/lib).
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TWOWAY_DEBIAN_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_FIND_ROOT_PATH}/lib)
+endif()
 # make package_source: the sources as git holds them, without build folders, editor files or .git
 # (`git archive HEAD` gives the same files).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME twoway-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/\\.cache/" "~$" "/\\.vscode/" "/\\.idea/")
+# (CPack writes the patterns into its own CMake file: a backslash there is written twice.)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/\\\\.cache/" "~$" "/\\\\.vscode/"
+    "/\\\\.idea/")
 include(CPack)

@@ -28,7 +28,7 @@ MUSL = os.environ.get("TWOWAY_RESOLVER") == "musl"
 
 
 def run(*arguments, **options):
-    return subprocess.run([TWOWAY, *arguments], capture_output=True, timeout=60, **options)
+    return subprocess.run(expected.command(TWOWAY, *arguments), capture_output=True, timeout=60, **options)
 
 
 def block(first, second):
@@ -156,12 +156,12 @@ class WriteFailures(unittest.TestCase):
 
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
-            result = subprocess.run([TWOWAY, "localhost"], stdout=full, stderr=subprocess.PIPE)
+            result = subprocess.run(expected.command(TWOWAY, "localhost"), stdout=full, stderr=subprocess.PIPE)
         self.expect_failure(result, "No space left on device (error 28)")
 
     def test_closed_standard_output(self):
         result = subprocess.run(
-            ["sh", "-c", 'exec "$0" localhost >&-', TWOWAY], stderr=subprocess.PIPE
+            ["sh", "-c", 'exec "$@" localhost >&-', "sh", *expected.command(TWOWAY)], stderr=subprocess.PIPE
         )
         self.expect_failure(result, "Bad file descriptor (error 9)")
 
@@ -169,7 +169,8 @@ class WriteFailures(unittest.TestCase):
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
-            result = subprocess.run([TWOWAY, "localhost"], stdout=write_end, stderr=subprocess.PIPE)
+            result = subprocess.run(expected.command(TWOWAY, "localhost"), stdout=write_end,
+                                    stderr=subprocess.PIPE)
         finally:
             os.close(write_end)
         self.expect_failure(result, "Broken pipe (error 32)")
@@ -189,7 +190,7 @@ class WriteFailures(unittest.TestCase):
         try:
             with open(path, "wb") as out:
                 result = subprocess.run(
-                    [TWOWAY, "localhost", "multi.test", "alias.test"],
+                    expected.command(TWOWAY, "localhost", "multi.test", "alias.test"),
                     stdout=out,
                     stderr=subprocess.PIPE,
                     preexec_fn=limit_file_size,
@@ -206,7 +207,8 @@ class WriteFailures(unittest.TestCase):
             renamed = os.path.join(folder, "renamed-twoway")
             shutil.copy(TWOWAY, renamed)
             with open("/dev/full", "wb") as full:
-                result = subprocess.run([renamed, "localhost"], stdout=full, stderr=subprocess.PIPE)
+                result = subprocess.run(expected.command(renamed, "localhost"), stdout=full,
+                                        stderr=subprocess.PIPE)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(
             result.stderr,
@@ -224,7 +226,8 @@ class ProgramName(unittest.TestCase):
         return result.stdout.splitlines(keepends=True)[-1]
 
     def test_started_under_another_name(self):
-        result = subprocess.run(["another-name"], executable=TWOWAY, capture_output=True, timeout=60)
+        started, executable = expected.command_started_as("another-name", TWOWAY)
+        result = subprocess.run(started, executable=executable, capture_output=True, timeout=60)
         self.assertEqual(self.last_line(result), self.USAGE % b"twoway")
 
     def test_started_through_the_dynamic_loader(self):
@@ -232,7 +235,7 @@ class ProgramName(unittest.TestCase):
         loader = re.search(rb"Requesting program interpreter: ([^\]]+)\]", headers)
         if loader is None:
             self.skipTest("a statically linked binary has no loader to start it through")
-        result = subprocess.run([loader[1].decode(), TWOWAY], capture_output=True, timeout=60)
+        result = subprocess.run(expected.command(expected.target_file(loader[1].decode()), TWOWAY), capture_output=True, timeout=60)
         self.assertEqual(self.last_line(result), self.USAGE % b"twoway")
 
     def test_a_binary_deleted_while_it_runs(self):
@@ -250,7 +253,7 @@ class ProgramName(unittest.TestCase):
             except BlockingIOError:
                 pass
             os.set_blocking(write_end, True)
-            child = subprocess.Popen([copy], stdout=write_end)
+            child = subprocess.Popen(expected.command(copy), stdout=write_end)
             os.close(write_end)
             time.sleep(0.3)
             os.unlink(copy)
@@ -270,7 +273,7 @@ class NonBlockingOutput(unittest.TestCase):
         """Runs twoway into a non-blocking pipe whose reader starts late and reads slowly."""
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
-        child = subprocess.Popen([TWOWAY, *arguments], stdout=write_end, stderr=subprocess.PIPE)
+        child = subprocess.Popen(expected.command(TWOWAY, *arguments), stdout=write_end, stderr=subprocess.PIPE)
         os.close(write_end)
         time.sleep(0.3)
         received = b""
@@ -304,7 +307,8 @@ class Terminal(unittest.TestCase):
     def run_on_terminal(self, *arguments):
         pid, master = pty.fork()
         if pid == 0:
-            os.execv(TWOWAY, [TWOWAY, *arguments])
+            started = expected.command(TWOWAY, *arguments)
+            os.execvp(started[0], started)
         return expected.read_terminal(pid, master)
 
     def test_banner_in_light_green_then_the_terminals_own_colours(self):

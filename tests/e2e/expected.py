@@ -1,6 +1,34 @@
-"""What twoway writes, for the end-to-end tests of both builds, and how the tests read it."""
+"""What twoway writes, for the end-to-end tests of every build, how the tests start it and how they read
+what it wrote."""
 
 import os
+import shlex
+
+# A cross-built binary (arm64) runs here through the emulator its build names, qemu-user, given by the
+# build as TWOWAY_EMULATOR; a native binary runs as it is.
+EMULATOR = shlex.split(os.environ.get("TWOWAY_EMULATOR", ""))
+
+
+def command(binary, *arguments):
+    """The command that runs `binary` with `arguments`."""
+    return [*EMULATOR, binary, *arguments]
+
+
+def target_file(path):
+    """Where this machine holds the file that the target system has at `path`: under qemu-user's -L
+    folder when the emulator has one and the file is there."""
+    if "-L" in EMULATOR[:-1]:
+        held = EMULATOR[EMULATOR.index("-L") + 1] + path
+        if os.path.exists(held):
+            return held
+    return path
+
+
+def command_started_as(name, binary):
+    """The command and the executable that run `binary` with `name` as its argv[0]."""
+    if EMULATOR:
+        return [*EMULATOR, "-0", name, binary], None  # qemu-user's own option for argv[0]
+    return [name], binary
 
 BANNER_LINES = [
     "------------------------------------------------",

@@ -38,7 +38,7 @@ def bblock(first, second):
 
 def run(arguments, etc=None, timeout=120):
     """Runs twoway; `etc` maps file names under /etc to contents bound over them for this run only."""
-    command = [TWOWAY, *arguments]
+    command = expected.command(TWOWAY, *arguments)
     folder = None
     if etc:
         folder = tempfile.mkdtemp()
@@ -59,7 +59,7 @@ def run(arguments, etc=None, timeout=120):
 def run_with_peak_memory(arguments):
     """Runs twoway under GNU time: its result, and its peak resident memory in KiB."""
     with tempfile.NamedTemporaryFile() as peak:
-        result = subprocess.run(["/usr/bin/time", "-o", peak.name, "-f", "%M", TWOWAY, *arguments],
+        result = subprocess.run(["/usr/bin/time", "-o", peak.name, "-f", "%M", *expected.command(TWOWAY, *arguments)],
                                 capture_output=True, timeout=120)
         return result, int(peak.read().split()[-1])
 
@@ -84,8 +84,8 @@ class Hostile(unittest.TestCase):
                    block("192.0.2.20=files.test", "files.test=192.0.2.20")]
         self.expect(few, *answers * 5)
         self.expect(result, *answers * 25000)
-        if os.environ.get("TWOWAY_SANITIZED") == "1":
-            return  # an instrumented binary's memory says nothing about the tool's
+        if os.environ.get("TWOWAY_SANITIZED") == "1" or expected.EMULATOR:
+            return  # an instrumented or emulated binary's memory says nothing about the tool's
         argument_kib = sum(len(a) + 1 for a in arguments) // 1024
         print(f"\npeak RSS: {few_kib} KiB for 10 arguments, {many_kib} KiB for 50,000 "
               f"({argument_kib} KiB of argument text)", file=sys.stderr)
@@ -167,13 +167,16 @@ class Hostile(unittest.TestCase):
 
 
 @unittest.skipIf(os.environ.get("TWOWAY_SANITIZED") == "1", "the sanitizers' runtime needs more address space")
+@unittest.skipIf(expected.EMULATOR, "under an emulator the limit bounds the emulator, not the program; "
+                 "the native builds run the sweep over the same code")
 class AddressSpaceLimit(unittest.TestCase):
     """Memory running out ends a run with a report and exit status 1, never with a signal."""
 
     def run_limited(self, kib, arguments):
         def limit():
             resource.setrlimit(resource.RLIMIT_AS, (kib * 1024, kib * 1024))
-        return subprocess.run([TWOWAY, *arguments], capture_output=True, timeout=60, preexec_fn=limit)
+        return subprocess.run(expected.command(TWOWAY, *arguments), capture_output=True, timeout=60,
+                              preexec_fn=limit)
 
     def test_no_limit_makes_a_run_die_by_a_signal(self):
         # From a limit too small for the C library to load (the loader says so, 127) up to one that
@@ -211,6 +214,8 @@ def require(tool):
 @unittest.skipIf(os.environ.get("TWOWAY_RESOLVER") == "musl",
                  "valgrind does not know static musl's resolver (it reports musl's own poll call); "
                  "the glibc build runs it over the same code")
+@unittest.skipIf(expected.EMULATOR, "valgrind runs the machine's own processor's code only; the native "
+                 "build runs it over the same code")
 class Memory(unittest.TestCase):
     def test_memcheck_finds_no_leak_and_no_error(self):
         require("valgrind")

@@ -86,12 +86,13 @@ class Isolation(unittest.TestCase):
 
     def test_a_lookup_beside_the_namespace_reaches_the_stand_in(self):
         # No network in this namespace: what nscd does not answer fails here, and nothing leaves.
-        subprocess.run([TWOWAY, NAME], capture_output=True, timeout=60)
+        subprocess.run(expected.command(TWOWAY, NAME), capture_output=True, timeout=60)
         keys = [key for _, key in host_requests(self.daemon.take())]
         self.assertIn(NAME.encode(), keys)
 
     def test_a_lookup_inside_the_namespace_does_not(self):
-        result = subprocess.run([HERMETIC, FIXTURE, TWOWAY, NAME], capture_output=True, timeout=120)
+        result = subprocess.run([HERMETIC, FIXTURE, *expected.command(TWOWAY, NAME)], capture_output=True,
+                                timeout=120)
         expected.assert_complete_run(self, result, expected.banner(b"\n"),
                                      expected.block(f"{NAME}=192.0.2.10", "192.0.2.10=multi.test", b"\n"))
         self.assertEqual(host_requests(self.daemon.take()), [])

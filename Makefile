@@ -68,6 +68,8 @@ test-windows:
 # The Linux build for arm64 with Debian's cross compiler, build-arm64/twoway; its unit and end-to-end
 # suites run under qemu-user, and it must answer exactly as the native build does.
 build-arm64/Makefile:
+	@command -v aarch64-linux-gnu-g++ >/dev/null && command -v qemu-aarch64 >/dev/null || { \
+	  echo "the arm64 build needs: apt-get install g++-aarch64-linux-gnu qemu-user"; exit 1; }
 	cmake --preset arm64
 test-arm64: build build-arm64/Makefile
 	cmake --build --preset arm64

@@ -68,10 +68,11 @@ test-windows:
 # The Linux build for arm64 with Debian's cross compiler, build-arm64/twoway; its unit and end-to-end
 # suites run under qemu-user, and it must answer exactly as the native build does.
 build-arm64/Makefile:
-	@command -v aarch64-linux-gnu-g++ >/dev/null && command -v qemu-aarch64 >/dev/null || { \
-	  echo "the arm64 build needs: apt-get install g++-aarch64-linux-gnu qemu-user"; exit 1; }
+	tests/packages arm64
 	cmake --preset arm64
-test-arm64: build build-arm64/Makefile
+test-arm64: build-arm64/Makefile
+	tests/packages test arm64
+	@$(MAKE) --no-print-directory build
 	cmake --build --preset arm64
 	ctest --preset arm64
 	tests/e2e/hermetic tests/e2e/fixture python3 tests/e2e/same_answers.py build/twoway \
@@ -99,6 +100,7 @@ build-macos-arm64/Makefile: | zig
 # its end-to-end suites run natively, with what musl's resolver reads differently stated in them; then
 # the aarch64 one, build-musl-aarch64/twoway, run under qemu-user, must answer exactly as it does.
 test-musl: build-musl/Makefile build-musl-aarch64/Makefile
+	tests/packages test musl
 	cmake --build --preset musl
 	ctest --preset musl
 	cmake --build --preset musl-aarch64

@@ -156,7 +156,8 @@ class WriteFailures(unittest.TestCase):
 
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
-            result = subprocess.run(expected.command(TWOWAY, "localhost"), stdout=full, stderr=subprocess.PIPE)
+            result = subprocess.run(expected.command(TWOWAY, "localhost"), stdout=full,
+                                    stderr=subprocess.PIPE)
         self.expect_failure(result, "No space left on device (error 28)")
 
     def test_closed_standard_output(self):
@@ -235,7 +236,8 @@ class ProgramName(unittest.TestCase):
         loader = re.search(rb"Requesting program interpreter: ([^\]]+)\]", headers)
         if loader is None:
             self.skipTest("a statically linked binary has no loader to start it through")
-        result = subprocess.run(expected.command(expected.target_file(loader[1].decode()), TWOWAY), capture_output=True, timeout=60)
+        started = expected.command(expected.target_file(loader[1].decode()), TWOWAY)
+        result = subprocess.run(started, capture_output=True, timeout=60)
         self.assertEqual(self.last_line(result), self.USAGE % b"twoway")
 
     def test_a_binary_deleted_while_it_runs(self):
@@ -273,7 +275,8 @@ class NonBlockingOutput(unittest.TestCase):
         """Runs twoway into a non-blocking pipe whose reader starts late and reads slowly."""
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
-        child = subprocess.Popen(expected.command(TWOWAY, *arguments), stdout=write_end, stderr=subprocess.PIPE)
+        child = subprocess.Popen(expected.command(TWOWAY, *arguments), stdout=write_end,
+                                 stderr=subprocess.PIPE)
         os.close(write_end)
         time.sleep(0.3)
         received = b""

@@ -59,8 +59,8 @@ def run(arguments, etc=None, timeout=120):
 def run_with_peak_memory(arguments):
     """Runs twoway under GNU time: its result, and its peak resident memory in KiB."""
     with tempfile.NamedTemporaryFile() as peak:
-        result = subprocess.run(["/usr/bin/time", "-o", peak.name, "-f", "%M", *expected.command(TWOWAY, *arguments)],
-                                capture_output=True, timeout=120)
+        timed = ["/usr/bin/time", "-o", peak.name, "-f", "%M", *expected.command(TWOWAY, *arguments)]
+        result = subprocess.run(timed, capture_output=True, timeout=120)
         return result, int(peak.read().split()[-1])
 
 

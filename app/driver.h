@@ -31,8 +31,3 @@ struct Argument {
 // Resolves every argument in order and gives the process's exit status: kExitComplete after a complete
 // run, kExitWriteFailed when standard output failed (the run stops at the failed line).
 int RunDriver(const std::vector<Argument>& arguments, ProgramNameSource program_name);
-
-// From here on, memory running out anywhere in the process ends it with one line on standard error, in
-// the name of `program_name`, and exit status kExitOutOfMemory: no abort, no core, no exception that
-// might itself find no memory.
-void ReportOutOfMemoryAndExit(ProgramNameSource program_name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/out_of_memory.h"
 #include "app/program_name.h"
 #include "app/program_path.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   static_cast<void>(signal(SIGPIPE, SIG_IGN));
   static_cast<void>(signal(SIGXFSZ, SIG_IGN));
   started_as = argc > 0 ? argv[0] : nullptr;
-  ReportOutOfMemoryAndExit(RunningProgramName);
+  InstallOutOfMemoryHandler(RunningProgramName);
   const std::vector<Argument> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return RunDriver(arguments, RunningProgramName);
 }

@@ -12,60 +12,75 @@
 
 #include "app/command_line.h"
 #include "app/driver.h"
+#include "app/out_of_memory.h"
 #include "app/program_name.h"
-#include "output/stdout.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 
 namespace {
 
-std::string RunningProgramName() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return "twoway.exe";
-    // A path that filled the buffer may have been cut short: try again with more room.
-    if (length < path.size() || path.size() >= 32768) {
-      path.resize(length);
-      return FileNameOfPath(path, kWindowsPathSeparators, TextCodePage());
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-// `word` in the ANSI code page, and whether it is exactly the word that was typed: converted without
-// best fit, and checked by converting it back, since a code page may still map a character to another
-// one of its own (the ideographic space to a blank) without saying so.
-Argument ToAnsi(const std::u16string& word, std::string& converted) {
+// `word` in the ANSI code page with no best fit: a character the code page lacks becomes '?'. True when
+// the conversion is exact, checked by converting it back, since a code page may still map a character to
+// another one of its own (the ideographic space to a blank) without saying so.
+bool ToAnsi(std::u16string_view word, std::string& converted) {
+  converted.clear();
+  if (word.empty()) return true;
   const auto* wide = reinterpret_cast<const wchar_t*>(word.data());
   const int length = static_cast<int>(word.size());
   const UINT code_page = GetACP();
-  // Best fit is not a thing of UTF-8, which takes no such flag; there only an unpaired surrogate fails.
-  const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const int size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) {
-    converted.clear();
-    return {converted, word.empty()};
-  }
+  // Best fit and a default character are not things of UTF-8, which takes neither; there only an
+  // unpaired surrogate fails, and comes back as U+FFFD.
+  const bool utf8 = code_page == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* question_mark = utf8 ? nullptr : "?";
+  const int size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, question_mark, nullptr);
+  if (size <= 0) return false;
   converted.assign(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, wide, length, converted.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(code_page, flags, wide, length, converted.data(), size, question_mark, nullptr);
   std::u16string back(word.size() + 1, u'\0');
   const int back_size =
       MultiByteToWideChar(code_page, 0, converted.data(), size, reinterpret_cast<wchar_t*>(back.data()),
                           static_cast<int>(back.size()));
   back.resize(static_cast<std::size_t>(back_size > 0 ? back_size : 0));
-  return {converted, back == word};
+  return back == word;
+}
+
+// The running program's file name: its path from the system, asked in UTF-16 with room for any length
+// (a long path is allowed by the manifest), cut in UTF-16, then converted as an argument is.
+std::string RunningProgramName() {
+  constexpr std::size_t kLongestPath = 1u << 16;  // Windows' paths hold at most 32,767 units
+  std::u16string path(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()), static_cast<DWORD>(path.size()));
+    if (length == 0) return "twoway.exe";
+    // A path that filled the buffer was cut short: try again with more room.
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    if (path.size() >= kLongestPath) return "twoway.exe";
+    path.resize(path.size() * 2);
+  }
+  std::string name;
+  ToAnsi(FileNameOfPath(path, kWindowsPathSeparators), name);
+  return name.empty() ? "twoway.exe" : name;
 }
 
 }  // namespace
 
 int main() {
-  ReportOutOfMemoryAndExit(RunningProgramName);
+  InstallOutOfMemoryHandler(RunningProgramName);
   const std::u16string_view line(reinterpret_cast<const char16_t*>(GetCommandLineW()));
   const std::vector<std::u16string> words = SplitCommandLine(AfterProgramWord(line));
   std::vector<std::string> texts(words.size());
   std::vector<Argument> arguments;
   arguments.reserve(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) arguments.push_back(ToAnsi(words[i], texts[i]));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    // A word that did not convert exactly is shown as it arrived and never looked up, so that it
+    // cannot be answered as another name.
+    const bool exact = ToAnsi(words[i], texts[i]);
+    arguments.emplace_back(texts[i], exact);
+  }
   return RunDriver(arguments, RunningProgramName);
 }

@@ -1,37 +1,24 @@
-// The escaping of what twoway writes: a character that could forge a line or drive a terminal is written
-// as \xHH, one escape for each of its bytes (two lower-case hexadecimal digits). Texts are cut into
-// characters the way the reader's system shows them, so that an escape never splits a character and
-// never leaves half of one behind:
-//   - POSIX (no code page): a well-formed UTF-8 sequence is one character, any other byte one of its
-//     own. Controls are the bytes 0-31 and 127, the C1 controls U+0080-U+009F in UTF-8 (0xc2 0x80 to
-//     0xc2 0x9f), and the bytes 0x80-0x9f outside a well-formed sequence, which an 8-bit terminal takes
-//     for C1 controls. Every other byte passes, so UTF-8 and Latin-1 names stay readable.
-//   - Windows: the characters of the ANSI code page (see CodePage). Controls are the characters it maps
-//     to U+0000-U+001F and U+007F-U+009F, and a lead byte without its trail byte.
+// The escaping of what twoway writes: a character that could forge a line, drive a terminal, or make a
+// line show as another is written as \xHH, one escape for each of its bytes (two lower-case hexadecimal
+// digits). Texts are cut into characters the way the reader's system shows them (output/code_page.h), so
+// that an escape never splits a character and never leaves half of one behind. Escaped are:
+//   - controls: C0 (0-31), DEL, C1 (U+0080-U+009F, and on POSIX the bytes 0x80-0x9f that are no part
+//     of a well-formed UTF-8 sequence, which an 8-bit terminal takes for C1 controls);
+//   - characters that reorder or hide text (Unicode's Cf, Zl, Zp: bidi overrides and isolates,
+//     zero-width characters, U+FEFF, the soft hyphen, U+2028, U+2029);
+//   - a combining mark (Mn, Me) that would join a character the tool wrote itself: the '=' or the line
+//     start before a text, or the last digit of an escape;
+//   - a lead byte of a double-byte code page whose pair Windows does not decode.
+// Every other character passes unchanged: names in any script stay readable.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-// A Windows ANSI code page, as far as the escaping needs it. In a double-byte code page (932, 936, 949,
-// 950) a lead byte and the trail byte after it are one character; in any other, every byte is one.
-struct CodePage {
-  std::array<bool, 256> lead_byte{};
-  std::array<bool, 256> trail_byte{};
-  std::array<bool, 256> control{};  // single bytes that the code page maps to a control code
-};
+#include "output/code_page.h"
 
-// The length in bytes of the character that opens `text` (not empty), and whether it is a control.
-struct TextCharacter {
-  std::size_t size;
-  bool control;
-};
-TextCharacter FirstCharacter(std::string_view text, const CodePage* code_page);
-
-// Every control character written as \xHH per byte; all else unchanged. For the fixed lines (banner,
-// separator, usage line).
+// Every character named above written as \xHH per byte; all else unchanged. For the fixed lines
+// (banner, separator, usage line) and the program's name in reports.
 std::string EscapeControlCharacters(std::string_view text, const CodePage* code_page = nullptr);
 
 // As EscapeControlCharacters, and '=' and '\' standing as characters of their own too: the text of a
@@ -41,3 +28,7 @@ std::string EscapeAnswerText(std::string_view text, const CodePage* code_page = 
 
 // The same, appended to `escaped`, so that a line is copied once.
 void AppendEscaped(std::string& escaped, std::string_view text, bool answer_text, const CodePage* code_page);
+
+// Whether a character is written escaped; `joins_own_text` where it follows what the tool wrote itself
+// (the start of the text, or an escape), which a combining mark would change.
+bool IsEscapedCharacter(const TextCharacter& character, bool joins_own_text);

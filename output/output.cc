@@ -1,11 +1,12 @@
 #include "output/output.h"
 
+#include "output/escape.h"
 #include "output/stdout.h"
 
 Output OpenStandardOutput() {
   Output out;
   out.console = StandardOutputIsConsole();
-  out.code_page = TextCodePage();
+  out.code_page = SystemCodePage();
   return out;
 }
 
@@ -46,12 +47,8 @@ void WriteControl(Output& out, std::string_view bytes) {
 }
 
 void ReportWriteFailure(const Output& out, std::string_view program_name) {
-  std::string report(program_name);
-  report += ": cannot write to standard output: ";
-  report += SystemErrorText(out.error);
-  report += " (error ";
-  report += std::to_string(out.error);
-  report += ")";
-  report += kLineEnd;
-  WriteStandardError(report);
+  // The name is shown as the usage line shows it: a file named with an escape sequence drives no terminal.
+  const std::string before = EscapeControlCharacters(program_name, out.code_page) + ": cannot write to standard output: ";
+  const std::string after = " (error " + std::to_string(out.error) + ")" + std::string(kLineEnd);
+  WriteErrorReport(before, out.error, after);
 }

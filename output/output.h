@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/escape.h"
+#include "output/code_page.h"
 
 struct Output {
   bool console = false;  // standard output is a console; asked once, when the run opens it

@@ -6,15 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/escape.h"
-
 // How this platform ends a line.
 extern const std::string_view kLineEnd;
-
-// The code page the texts are in, by which they are cut into characters for escaping: on Windows the
-// ANSI code page, which the command line, the resolver's answers and the program's path all come in;
-// none on POSIX, whose texts are bytes (output/escape.h says how those are cut).
-const CodePage* TextCodePage();
 
 // True when standard output is a console (a terminal), where lines are shown as they come. A run asks
 // once, when it opens its output.
@@ -29,5 +22,7 @@ int WriteStandardOutput(std::string_view bytes, bool to_console);
 // Writes `bytes` to standard error; there is nowhere left to report a failure of that.
 void WriteStandardError(std::string_view bytes);
 
-// The system's own words for an error code of WriteStandardOutput.
-std::string SystemErrorText(int code);
+// Writes `before`, the system's own words for `code` (an error code of WriteStandardOutput) and `after`
+// to standard error, in one write. The words are the system's in the user's language where the stream
+// shows them as they are (a console, or text that converts exactly), else in English.
+void WriteErrorReport(std::string_view before, int code, std::string_view after);

@@ -3,12 +3,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "output/stdout.h"
 
 const std::string_view kLineEnd = "\n";
-
-const CodePage* TextCodePage() { return nullptr; }
 
 bool StandardOutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
 
@@ -52,4 +51,9 @@ int WriteStandardOutput(std::string_view bytes, bool /*to_console*/) {
 
 void WriteStandardError(std::string_view bytes) { static_cast<void>(WriteAll(STDERR_FILENO, bytes)); }
 
-std::string SystemErrorText(int code) { return std::strerror(code); }
+void WriteErrorReport(std::string_view before, int code, std::string_view after) {
+  std::string report(before);
+  report += std::strerror(code);
+  report += after;
+  WriteStandardError(report);
+}

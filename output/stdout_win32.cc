@@ -10,6 +10,9 @@ const std::string_view kLineEnd = "\r\n";
 namespace {
 
 constexpr DWORD kLargestChunk = 1u << 30;
+// Windows 7's console takes no more than a 64 KB heap's worth in one WriteConsoleW call and fails a
+// longer one with ERROR_NOT_ENOUGH_MEMORY; a line holding one 32,000-character argument is longer.
+constexpr std::size_t kLargestConsoleWrite = 8192;
 
 // 0 would read as success to the caller.
 int LastError() {
@@ -24,12 +27,14 @@ HANDLE StandardHandle(DWORD which) {
 }
 
 // A pipe that another program set to PIPE_NOWAIT takes nothing while it is full, and says so by a
-// successful write of no bytes: no failure of the output.
-bool IsNonBlockingPipe(HANDLE handle) {
+// successful write of no bytes: no failure of the output. Reading the mode needs FILE_READ_ATTRIBUTES,
+// which a parent may not have granted on a write-only handle: a pipe whose mode cannot be read is
+// waited for too. Only a pipe known to block, or no pipe at all, that takes nothing has failed.
+bool MayBeNonBlockingPipe(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_PIPE) return false;
   DWORD state = 0;
-  return GetFileType(handle) == FILE_TYPE_PIPE &&
-         GetNamedPipeHandleStateA(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) &&
-         (state & PIPE_NOWAIT) != 0;
+  if (!GetNamedPipeHandleStateW(handle, &state, nullptr, nullptr, nullptr, nullptr, 0)) return true;
+  return (state & PIPE_NOWAIT) != 0;
 }
 
 int WriteAll(HANDLE handle, std::string_view bytes) {
@@ -41,7 +46,7 @@ int WriteAll(HANDLE handle, std::string_view bytes) {
     if (written == 0) {
       // Waits for the reader, as the POSIX build waits on a full non-blocking pipe. Anything else
       // that takes nothing would be retried for ever.
-      if (!IsNonBlockingPipe(handle)) return ERROR_WRITE_FAULT;
+      if (!MayBeNonBlockingPipe(handle)) return ERROR_WRITE_FAULT;
       Sleep(1);
       continue;
     }
@@ -50,60 +55,42 @@ int WriteAll(HANDLE handle, std::string_view bytes) {
   return 0;
 }
 
-// The texts are in the ANSI code page, which is what the resolver gives and what a file or a pipe
-// receives; a console shows its own output code page instead (437 by default), so 8-bit characters
-// would show as others there. A console is given the characters themselves.
-int WriteAllToConsole(HANDLE handle, std::string_view bytes) {
-  if (handle == nullptr) return ERROR_INVALID_HANDLE;
-  if (bytes.empty()) return 0;
-  // One line at most reaches here, a few hundred KiB at the very most.
-  if (bytes.size() > kLargestChunk) return ERROR_NOT_ENOUGH_MEMORY;
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return LastError();
-  std::wstring characters(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, characters.data(), length);
-  std::wstring_view rest = characters;
+bool IsHighSurrogate(wchar_t unit) { return unit >= 0xd800 && unit <= 0xdbff; }
+
+// In pieces a console of every Windows version takes, never splitting a surrogate pair.
+int WriteAllCharacters(HANDLE handle, std::wstring_view rest) {
   while (!rest.empty()) {
+    std::size_t piece = std::min(rest.size(), kLargestConsoleWrite);
+    if (piece < rest.size() && IsHighSurrogate(rest[piece - 1])) --piece;
     DWORD written = 0;
-    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
-      return LastError();
-    }
+    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(piece), &written, nullptr)) return LastError();
     if (written == 0) return ERROR_WRITE_FAULT;
     rest.remove_prefix(written);
   }
   return 0;
 }
 
-// The ANSI code page as the escaping needs it, asked of the system once per process.
-CodePage AnsiCodePage() {
-  CodePage code_page;
-  const UINT ansi = GetACP();
-  int some_lead_byte = -1;
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto i = static_cast<std::size_t>(byte);
-    if (IsDBCSLeadByteEx(ansi, static_cast<BYTE>(byte))) {
-      code_page.lead_byte[i] = true;
-      if (some_lead_byte < 0) some_lead_byte = byte;
-      continue;
-    }
-    // As the console shows it: without MB_ERR_INVALID_CHARS, so that 0x81 in 1252 is the U+0081 it
-    // becomes there.
-    const char single = static_cast<char>(byte);
-    wchar_t character = 0;
-    const bool converted = MultiByteToWideChar(ansi, 0, &single, 1, &character, 1) == 1;
-    code_page.control[i] = converted && (character < 0x20 || (character >= 0x7f && character <= 0x9f));
-  }
-  // The trail bytes are the same after every lead byte of the double-byte code pages: asked once.
-  if (some_lead_byte >= 0) {
-    for (int byte = 0; byte < 256; ++byte) {
-      const char pair[2] = {static_cast<char>(some_lead_byte), static_cast<char>(byte)};
-      wchar_t characters[2];
-      code_page.trail_byte[static_cast<std::size_t>(byte)] =
-          MultiByteToWideChar(ansi, MB_ERR_INVALID_CHARS, pair, 2, characters, 2) == 1;
-    }
-  }
-  return code_page;
+// `bytes` in the ANSI code page, as the characters they stand for. Empty for text it cannot convert.
+std::wstring AnsiCharacters(std::string_view bytes) {
+  // One line at most reaches here, a few hundred KiB at the very most.
+  if (bytes.empty() || bytes.size() > kLargestChunk) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring characters(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, characters.data(), length);
+  return characters;
+}
+
+// The texts are in the ANSI code page, which is what the resolver gives and what a file or a pipe
+// receives; a console shows its own output code page instead (437 by default), so 8-bit characters
+// would show as others there. A console is given the characters themselves.
+int WriteAllToConsole(HANDLE handle, std::string_view bytes) {
+  if (handle == nullptr) return ERROR_INVALID_HANDLE;
+  if (bytes.empty()) return 0;
+  const std::wstring characters = AnsiCharacters(bytes);
+  if (characters.empty()) return bytes.size() > kLargestChunk ? ERROR_NOT_ENOUGH_MEMORY : LastError();
+  return WriteAllCharacters(handle, characters);
 }
 
 // GetConsoleMode succeeds on a console handle only; GetFileType calls a character device a console too.
@@ -112,12 +99,37 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-}  // namespace
-
-const CodePage* TextCodePage() {
-  static const CodePage ansi = AnsiCodePage();
-  return &ansi;
+// The system's message for `code` in `language` (0: the user's own), without the full stop and line
+// end it closes with, since the report goes on after it.
+std::wstring SystemMessage(int code, DWORD language) {
+  wchar_t text[1024];
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      static_cast<DWORD>(code), language, text, 1024, nullptr);
+  std::wstring message(text, length);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                              message.back() == L'.' || message.back() == L'\x3002' ||
+                              message.back() == L'\x3000')) {
+    message.pop_back();
+  }
+  return message;
 }
+
+// `message` in the ANSI code page, where every character of it converts exactly.
+bool ToAnsiExactly(const std::wstring& message, std::string& converted) {
+  const UINT code_page = GetACP();
+  // UTF-8 holds every character; best fit and its flag are not things of it.
+  const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL lossy = FALSE;
+  BOOL* lossy_flag = code_page == CP_UTF8 ? nullptr : &lossy;
+  const int length = static_cast<int>(message.size());
+  const int size = WideCharToMultiByte(code_page, flags, message.data(), length, nullptr, 0, nullptr, lossy_flag);
+  if (size <= 0 || lossy) return false;
+  converted.assign(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(code_page, flags, message.data(), length, converted.data(), size, nullptr, nullptr);
+  return true;
+}
+
+}  // namespace
 
 bool StandardOutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
 
@@ -133,16 +145,25 @@ void WriteStandardError(std::string_view bytes) {
   static_cast<void>(IsConsole(STD_ERROR_HANDLE) ? WriteAllToConsole(handle, bytes) : WriteAll(handle, bytes));
 }
 
-std::string SystemErrorText(int code) {
-  char text[512];
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                      static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                      text, sizeof text, nullptr);
-  std::string message(text, length);
-  // The system's messages end in a full stop and a line end; the report goes on after it.
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                              message.back() == '.')) {
-    message.pop_back();
+void WriteErrorReport(std::string_view before, int code, std::string_view after) {
+  const std::wstring message = SystemMessage(code, 0);
+  if (IsConsole(STD_ERROR_HANDLE)) {
+    // A console shows every character of the message, whatever the ANSI code page holds.
+    const std::wstring report = AnsiCharacters(before) + (message.empty() ? L"unknown error" : message) +
+                                AnsiCharacters(after);
+    static_cast<void>(WriteAllCharacters(StandardHandle(STD_ERROR_HANDLE), report));
+    return;
   }
-  return message.empty() ? "unknown error" : message;
+  // A file or a pipe receives the ANSI code page: the message in the user's language where it converts
+  // exactly (a Japanese message on an English code page does not), else the English one.
+  std::string converted;
+  if (!ToAnsiExactly(message, converted) &&
+      !ToAnsiExactly(SystemMessage(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), converted)) {
+    converted.clear();
+  }
+  if (converted.empty()) converted = "unknown error";
+  std::string report(before);
+  report += converted;
+  report += after;
+  WriteStandardError(report);
 }

@@ -1,5 +1,7 @@
 #include "resolve/resolve.h"
 
+#include <new>
+
 #include "resolve/address_text.h"
 #include "resolve/sockets.h"
 
@@ -19,9 +21,10 @@ std::string AddressToHost(const std::string& address) {
   // name as its answer.
   const std::optional<Ipv4Address> converted = ParseAddressText(address);
   if (!converted) return {};
-  std::string name = QueryNameOfAddress(*converted).value_or(std::string());
-  // musl's resolver answers an address that has no name with the address's own text, where glibc and
-  // Winsock give no entry: that is no name either, on every platform alike.
-  if (name == DottedAddress(*converted)) return {};
-  return name;
+  return QueryNameOfAddress(*converted).value_or(std::string());
+}
+
+void FailForLackOfMemory() {
+  if (const std::new_handler handler = std::get_new_handler()) handler();
+  throw std::bad_alloc();
 }

@@ -7,6 +7,10 @@
 
 #include "resolve/address_text.h"
 
+// A lookup the resolver could not finish for lack of memory is no "no answer": the platform's file calls
+// this, which ends the run as a failed allocation does (the new-handler, else std::bad_alloc).
+[[noreturn]] void FailForLackOfMemory();
+
 // Readies the sockets layer for one lookup (Winsock wants a start-up call; POSIX has nothing to do).
 bool StartSockets();
 

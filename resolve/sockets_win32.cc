@@ -14,13 +14,26 @@ bool StartSockets() {
   return WSAStartup(MAKEWORD(1, 1), &record) == 0;
 }
 
+namespace {
+
+// Winsock says it ran out of memory by its last error; that must not read as "no such host".
+const hostent* CheckedEntry(const hostent* entry) {
+  if (entry == nullptr) {
+    const int error = WSAGetLastError();
+    if (error == WSA_NOT_ENOUGH_MEMORY || error == WSAENOBUFS) FailForLackOfMemory();
+  }
+  return entry;
+}
+
+}  // namespace
+
 std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
-  return FirstIpv4Address(gethostbyname(name.c_str()));
+  return FirstIpv4Address(CheckedEntry(gethostbyname(name.c_str())));
 }
 
 std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
-  return OfficialName(gethostbyaddr(reinterpret_cast<const char*>(address.data()),
-                                    static_cast<int>(address.size()), AF_INET));
+  return OfficialName(CheckedEntry(gethostbyaddr(reinterpret_cast<const char*>(address.data()),
+                                                 static_cast<int>(address.size()), AF_INET)));
 }
 
 std::string DottedAddress(const Ipv4Address& address) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/out_of_memory.h"
 #include "tests/fakes/expected_banner.h"
 #include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
@@ -221,7 +222,7 @@ TEST(OutOfMemory, EndsTheProcessWithAReportAndExitStatus1) {
   EXPECT_EXIT(
       {
         TheFakeStdout().standard_error_to_process = true;
-        ReportOutOfMemoryAndExit(ProgramName);
+        InstallOutOfMemoryHandler(ProgramName);
         std::get_new_handler()();
       },
       testing::ExitedWithCode(1), "^two-way: out of memory\n$");

@@ -1,5 +1,7 @@
 #include "output/output.h"
 
+#include "output/escape.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/fakes/code_pages.h"
@@ -77,9 +79,9 @@ TEST(Escaping, C1ControlsAreEscapedAndOtherHighBytesPass) {
   }
 }
 
-TEST(Escaping, ACodePageIsCutIntoItsCharacters) {
-  const CodePage shift_jis = ShiftJisCodePage();
-  const CodePage western = WesternCodePage();
+TEST(Escaping, ACodePageIsCutIntoTheCharactersWindowsDecodes) {
+  const CodePage& shift_jis = ShiftJisCodePage();
+  const CodePage& western = WesternCodePage();
   const struct {
     const CodePage* code_page;
     std::string text, line, answer;
@@ -88,6 +90,18 @@ TEST(Escaping, ACodePageIsCutIntoItsCharacters) {
       {&shift_jis, "\x95\x5c.test", "\x95\x5c.test", "\x95\x5c.test"},
       // 表示 as a path: the trail of 表 stays with it.
       {&shift_jis, "\x95\x5c\x8e\xa6.exe", "\x95\x5c\x8e\xa6.exe", "\x95\x5c\x8e\xa6.exe"},
+      // Names whose trail bytes the first lead byte's row (0x81) leaves unassigned: 日本, こんにちは,
+      // さくら, 日表, 安, 寛 are characters all the same.
+      {&shift_jis, "\x93\xfa\x96\x7b.test", "\x93\xfa\x96\x7b.test", "\x93\xfa\x96\x7b.test"},
+      {&shift_jis, "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd", "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd",
+       "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd"},
+      {&shift_jis, "\x82\xb3\x82\xad\x82\xe7", "\x82\xb3\x82\xad\x82\xe7", "\x82\xb3\x82\xad\x82\xe7"},
+      {&shift_jis, "\x93\xfa\x95\x5c.test", "\x93\xfa\x95\x5c.test", "\x93\xfa\x95\x5c.test"},
+      {&shift_jis, "\x88\xc0\x8a\xb0", "\x88\xc0\x8a\xb0", "\x88\xc0\x8a\xb0"},
+      // A pair Windows does not decode (0x85 0x5c, 0x81 0xad) is a lead byte of its own, escaped, and the
+      // byte after it a character of its own: a backslash then is one.
+      {&shift_jis, "\x85\x5c", "\\x85\x5c", "\\x85\\x5c"},
+      {&shift_jis, "\x81\xad", "\\x81\xad", "\\x81\xad"},
       // A backslash and an equals sign of their own are escaped in answer text.
       {&shift_jis, "a\\=b", "a\\=b", "a\\x5c\\x3db"},
       // A lead byte at the end, or before a byte that is no trail ('=', a line end), is escaped and
@@ -96,12 +110,14 @@ TEST(Escaping, ACodePageIsCutIntoItsCharacters) {
       {&shift_jis, "\x95=", "\\x95=", "\\x95\\x3d"},
       {&shift_jis, "\x95\n", "\\x95\\x0a", "\\x95\\x0a"},
       {&shift_jis, "\x95\x7f", "\\x95\\x7f", "\\x95\\x7f"},
-      // Half-width katakana (0xa1-0xdf) are single bytes; 0xa0 and 0xfd-0xff are bytes of their own.
-      {&shift_jis, "\xb1\xa0\xfd", "\xb1\xa0\xfd", "\xb1\xa0\xfd"},
+      // Half-width katakana (0xa1-0xdf) are single bytes; 0xa0 and 0xfd-0xff are private-use characters
+      // of their own, and 0x80 is U+0080, a C1 control.
+      {&shift_jis, "\xb1\xa0\xfd\x80", "\xb1\xa0\xfd\\x80", "\xb1\xa0\xfd\\x80"},
       // Two lead bytes in a row: the second is the first one's trail.
       {&shift_jis, "\x95\x95\x5c", "\x95\x95\x5c", "\x95\x95\\x5c"},
-      // 1252: the bytes it maps to C1 controls, and none of its printable ones.
+      // 1252: the bytes it maps to C1 controls and the soft hyphen, and none of its printable ones.
       {&western, "\x81\x8d\x8f\x90\x9d", "\\x81\\x8d\\x8f\\x90\\x9d", "\\x81\\x8d\\x8f\\x90\\x9d"},
+      {&western, "soft\xadhyphen", "soft\\xadhyphen", "soft\\xadhyphen"},
       {&western, "caf\xe9\x80\x9b\x9f", "caf\xe9\x80\x9b\x9f", "caf\xe9\x80\x9b\x9f"},
       {&western, "\xc2\x9b", "\xc2\x9b", "\xc2\x9b"},
   };
@@ -109,6 +125,55 @@ TEST(Escaping, ACodePageIsCutIntoItsCharacters) {
     EXPECT_EQ(EscapeControlCharacters(c.text, c.code_page), c.line) << c.line;
     EXPECT_EQ(EscapeAnswerText(c.text, c.code_page), c.answer) << c.answer;
   }
+}
+
+// A Windows whose ANSI code page is UTF-8 cuts and escapes as POSIX does: C1 in both forms.
+TEST(Escaping, AUtf8CodePageIsCutAsOnPosix) {
+  CodePage utf8;
+  utf8.utf8 = true;
+  for (const std::string text : {"c1\xc2\x9b" "31mred.test", "raw\x9b", "\xc2\x85", "\xc2\x81", "caf\xc3\xa9",
+                                 "\xe2\x80\xae", "\xe6\x97\xa5"}) {
+    EXPECT_EQ(EscapeAnswerText(text, &utf8), EscapeAnswerText(text)) << text;
+  }
+  EXPECT_EQ(EscapeAnswerText("c1\xc2\x9b" "31m", &utf8), "c1\\xc2\\x9b31m");
+}
+
+// Characters that make a line show as another: bidi controls reorder it, zero-width characters hide a
+// difference, U+2028/U+2029 end a line for some readers, a combining mark changes the '=' before it.
+TEST(Escaping, CharactersThatReorderOrHideTextAreEscaped) {
+  const struct {
+    std::string text, escaped;
+  } cases[] = {
+      {"x\u202e" "elpmaxe.test", "x\\xe2\\x80\\xae" "elpmaxe.test"},      // right-to-left override
+      {"goo\u200b" "gle.test", "goo\\xe2\\x80\\x8b" "gle.test"},          // zero-width space
+      {"a\u2028" "b\u2029", "a\\xe2\\x80\\xa8" "b\\xe2\\x80\\xa9"},   // line and paragraph separators
+      {"\ufeff" "bom", "\\xef\\xbb\\xbf" "bom"},                           // zero-width no-break space
+      {"\u2066" "x\u2069", "\\xe2\\x81\\xa6" "x\\xe2\\x81\\xa9"},     // an isolate and its end
+      {"soft\u00ad" "hyphen", "soft\\xc2\\xad" "hyphen"},
+      {"tag\U000e0041", "tag\\xf3\\xa0\\x81\\x81"},                     // a tag character
+      // A combining mark opening a text would sit on the '=' before it.
+      {"\u0338" "evil.test", "\\xcc\\xb8" "evil.test"},
+      {"\u20dd" "x", "\\xe2\\x83\\x9d" "x"},                               // an enclosing mark (Me)
+      // Inside a name a mark belongs to its letter; after an escape it would change the escape's digit.
+      {"cafe\u0301.test", "cafe\u0301.test"},
+      {"\x1b\u0301", "\\x1b\\xcc\\x81"},
+      {"\u05d0\u05b8", "\u05d0\u05b8"},                                        // Hebrew alef with a point
+      // Letters of every script pass.
+      {"\u65e5\u672c.\u0645\u062b\u0627\u0644", "\u65e5\u672c.\u0645\u062b\u0627\u0644"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeControlCharacters(c.text), c.escaped) << c.escaped;
+    EXPECT_EQ(EscapeAnswerText(c.text), c.escaped) << c.escaped;
+  }
+}
+
+// The same rule on the characters a code page decodes to: 1256 has bytes for U+200E and U+200F (0xfd,
+// 0xfe) and an Arabic mark (0xf0, U+064B), where 1252 has letters.
+TEST(Escaping, ACodePagesBidiMarksAreEscaped) {
+  const CodePage arabic = IconvCodePage("CP1256");
+  EXPECT_EQ(EscapeAnswerText("\xc7\xfd\xc8\xfe", &arabic), "\xc7\\xfd\xc8\\xfe");
+  EXPECT_EQ(EscapeAnswerText("\xc7\xfd\xc8\xfe", &WesternCodePage()), "\xc7\xfd\xc8\xfe");
+  EXPECT_EQ(EscapeAnswerText("\xf0\xc7\xf0", &arabic), "\\xf0\xc7\xf0");
 }
 
 class Delivery : public testing::Test {

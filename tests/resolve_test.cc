@@ -62,10 +62,12 @@ TEST_F(Lookups, TheAllOnesAddressItselfIsLookedUp) {
 }
 
 // musl's gethostbyaddr gives the address's own text for an address without a name.
-TEST_F(Lookups, AnAddressAnsweredWithItsOwnTextHasNoName) {
+// A name that is the address's own text is a name (a hosts line "192.0.2.1 192.0.2.1"): only musl's
+// resolver file reads it as none, since musl answers that way for an address without a name.
+TEST_F(Lookups, ANameThatIsTheAddresssOwnTextIsGivenAsItIs) {
   TheFakeResolver().name_of_address[{203, 0, 113, 9}] = "203.0.113.9";
-  EXPECT_EQ(AddressToHost("203.0.113.9"), "");
-  EXPECT_EQ(AddressToHost("3405803785"), "");  // the same address written as one number
+  EXPECT_EQ(AddressToHost("203.0.113.9"), "203.0.113.9");
+  EXPECT_EQ(AddressToHost("3405803785"), "203.0.113.9");  // the same address written as one number
 }
 
 TEST_F(Lookups, FailedStartUpGivesTheEmptyTextWithoutAQuery) {

@@ -132,6 +132,16 @@ class WhatTheResolverReads(unittest.TestCase):
             else block("0xffffffff=", "="),
         )
 
+    def test_a_name_that_is_its_addresss_own_text(self):
+        # A hosts line "192.0.2.1 192.0.2.1" and a PTR record naming "192.0.2.72.": real names, which glibc
+        # gives as they are. musl answers every address without a name with its own text, so there such
+        # a name cannot be told from none, and none is what it means.
+        if MUSL:
+            self.expect(["192.0.2.1", "192.0.2.72"], block("192.0.2.1=", "="), block("192.0.2.72=", "="))
+        else:
+            self.expect(["192.0.2.1", "192.0.2.72"], block("192.0.2.1=192.0.2.1", "192.0.2.1=192.0.2.1"),
+                        block("192.0.2.72=192.0.2.72", "192.0.2.72=192.0.2.72"))
+
     def test_localdomain_adds_a_search_domain(self):
         self.expect(["real"], block("real=", "="))
         # musl's resolver knows no LOCALDOMAIN.

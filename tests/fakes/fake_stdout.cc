@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "output/code_page.h"
 #include "output/stdout.h"
 
 FakeStdout& TheFakeStdout() {
@@ -17,7 +18,7 @@ std::string WrittenText() {
 
 const std::string_view kLineEnd = "\n";
 
-const CodePage* TextCodePage() { return TheFakeStdout().code_page; }
+const CodePage* SystemCodePage() { return TheFakeStdout().code_page; }
 
 bool StandardOutputIsConsole() {
   FakeStdout& fake = TheFakeStdout();
@@ -43,4 +44,6 @@ void WriteStandardError(std::string_view bytes) {
     static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
 }
 
-std::string SystemErrorText(int code) { return "fake error " + std::to_string(code); }
+void WriteErrorReport(std::string_view before, int code, std::string_view after) {
+  WriteStandardError(std::string(before) + "fake error " + std::to_string(code) + std::string(after));
+}

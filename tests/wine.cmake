@@ -18,6 +18,18 @@ foreach(helper launch version_probe)
   target_link_options(${helper} PRIVATE -static -municode)
 endforeach()
 
+# twoway.exe as a Windows set to "Use Unicode UTF-8 for worldwide language support" runs it: the same
+# program, its manifest asking for UTF-8 as the ANSI code page (activeCodePage), for the tests alone.
+file(READ ${TWOWAY_MANIFEST} utf8_manifest)
+string(REPLACE "<windowsSettings>" "<windowsSettings>
+      <activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>"
+       utf8_manifest "${utf8_manifest}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/twoway_utf8.manifest "${utf8_manifest}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/twoway_utf8.rc "1 24 \"${CMAKE_CURRENT_BINARY_DIR}/twoway_utf8.manifest\"\n")
+add_executable(twoway_utf8 ../app/main_win32.cc ${CMAKE_CURRENT_BINARY_DIR}/twoway_utf8.rc)
+target_link_libraries(twoway_utf8 PRIVATE twoway_logic twoway_console twoway_sockets twoway_stdout)
+target_link_options(twoway_utf8 PRIVATE -static)
+
 find_program(WINE_COMMAND wine)
 find_program(WINEBOOT_COMMAND wineboot)
 if(NOT WINE_COMMAND OR NOT WINEBOOT_COMMAND OR NOT Python3_FOUND)
@@ -32,7 +44,8 @@ add_test(NAME wine_prefix COMMAND ${WINEBOOT_COMMAND} -i)
 add_test(NAME wine_end_to_end
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hermetic ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fixture
           ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_test.py $<TARGET_FILE:twoway>
-          $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>)
+          $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>
+          $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8>)
 set_tests_properties(wine_prefix wine_end_to_end PROPERTIES
   ENVIRONMENT "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)

@@ -20,6 +20,8 @@ TWOWAY_EXE = None  # set from the command line
 CONSOLE_PROBE = None  # prints the console's attribute; set from the command line
 LAUNCH = None  # starts a program with a UTF-16 command line of the test's own; set from the command line
 VERSION_PROBE = None  # prints an executable's version information; set from the command line
+CODE_PAGE_PROBE = None  # prints a code page's table as twoway builds it; set from the command line
+TWOWAY_UTF8_EXE = None  # twoway.exe with UTF-8 as its ANSI code page; set from the command line
 CRLF = b"\r\n"
 BANNER = expected.banner(CRLF)
 
@@ -232,6 +234,22 @@ class UnicodeCommandLine(unittest.TestCase):
         # 0x81 and 0x9d in code page 1252 are U+0081 and U+009D: on a console, C1 controls.
         self.expect("twoway.exe a\u0081\u009db.test", block("a\\x81\\x9db.test=", "="))
 
+    def test_a_soft_hyphen_is_escaped(self):
+        # 0xad in code page 1252 is U+00AD, which shows as nothing: "soft" and "softhyphen" would look alike.
+        self.expect("twoway.exe soft\u00adhyphen", block("soft\\xadhyphen=", "="))
+
+    def test_the_program_name_is_not_made_a_look_alike(self):
+        # Best fit made two.exe of ｔｗｏ.exe, and b.exe of a＼b.exe; the code page lacks them: '?'.
+        with tempfile.TemporaryDirectory() as folder:
+            for name, shown in [("\uff54\uff57\uff4f.exe", b"???.exe"), ("a\uff3cb.exe", b"a?b.exe"),
+                                ("c\u00a5d.exe", "c\u00a5d.exe".encode("cp1252"))]:
+                with self.subTest(name=name):
+                    copy = os.path.join(folder, name)
+                    shutil.copy(TWOWAY_EXE, copy)
+                    result = subprocess.run(["wine", copy], capture_output=True, timeout=120)
+                    expected.assert_complete_run(self, result, BANNER,
+                                                 b"Usage: " + shown + b" domain1 [domain2] [domain3]...\r\n")
+
     def test_an_empty_program_word_loses_no_argument(self):
         both = [block("localhost=127.0.0.1", "127.0.0.1=localhost"),
                 block("multi.test=192.0.2.10", "192.0.2.10=multi.test")]
@@ -251,8 +269,14 @@ def make_japanese_locale(folder):
     return {**os.environ, "LOCPATH": folder, "LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
 
 
+def separator_block(first, second):
+    """A block of two answer lines given as bytes (the code page's own), and the separator."""
+    return first + CRLF + second + CRLF + expected.SEPARATOR.encode() + CRLF
+
+
 class DoubleByteCodePage(unittest.TestCase):
-    """Code page 932: 表 is 0x95 0x5c, its trail byte the byte of a backslash."""
+    """Code page 932: 表 is 0x95 0x5c, its trail byte the byte of a backslash; 日本 is 0x93 0xfa 0x96 0x7b,
+    whose trail bytes the first lead byte's row (0x81) leaves unassigned."""
 
     @classmethod
     def setUpClass(cls):
@@ -265,20 +289,181 @@ class DoubleByteCodePage(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.folder)
 
-    def run_exe(self, *arguments):
-        return subprocess.run(["wine", self.exe, *arguments], env=self.env, capture_output=True, timeout=120)
+    def run_exe(self, *arguments, exe=None):
+        return subprocess.run(["wine", exe or self.exe, *arguments], env=self.env, capture_output=True,
+                              timeout=120)
+
+    def expect_usage(self, exe, name):
+        expected.assert_complete_run(self, self.run_exe(exe=exe), BANNER,
+                                     b"Usage: " + name.encode("cp932") + b" domain1 [domain2] [domain3]...\r\n")
 
     def test_the_usage_line_names_a_file_whose_name_holds_a_trail_byte_0x5c(self):
+        self.expect_usage(self.exe, "\u8868\u793a.exe")
+
+    def test_the_usage_line_names_files_across_the_rows_and_under_a_long_path(self):
+        for name in ["\u65e5\u8868.exe", "\uff54\uff57\uff4f.exe"]:  # 日表.exe, ｔｗｏ.exe
+            with self.subTest(name=name):
+                copy = os.path.join(self.folder, name)
+                shutil.copy(TWOWAY_EXE, copy)
+                self.expect_usage(copy, name)
+        # A path of more than 300 bytes in code page 932, cut short by the ANSI call that was used.
+        deep = os.path.join(self.folder, *["\u30d5\u30a9\u30eb\u30c0" * 10] * 4)
+        os.makedirs(deep)
+        copy = os.path.join(deep, "\u8868\u793a.exe")
+        shutil.copy(TWOWAY_EXE, copy)
+        self.assertGreater(len(windows_path(copy).encode("cp932")), 300)
+        self.expect_usage(copy, "\u8868\u793a.exe")
+
+    def test_names_across_the_rows_are_written_as_their_own_characters(self):
+        # The hosts file names 日本.test and 日表.test (in code page 932) at 192.0.2.60 and 192.0.2.61.
+        nihon, nippyo = "\u65e5\u672c.test".encode("cp932"), "\u65e5\u8868.test".encode("cp932")
+        konnichiwa, sakura = "\u3053\u3093\u306b\u3061\u306f.test", "\u3055\u304f\u3089.test"
+        result = self.run_exe("\u65e5\u672c.test", "\u65e5\u8868.test", konnichiwa, sakura, "\u5b89\u5bdb", "\uff41")
         expected.assert_complete_run(
-            self, self.run_exe(), BANNER,
-            b"Usage: " + "\u8868\u793a".encode("cp932") + b".exe domain1 [domain2] [domain3]...\r\n")
+            self, result, BANNER,
+            separator_block(nihon + b"=192.0.2.60", b"192.0.2.60=" + nihon),
+            separator_block(nippyo + b"=192.0.2.61", b"192.0.2.61=" + nippyo),
+            *(separator_block(text.encode("cp932") + b"=", b"=") for text in [konnichiwa, sakura, "\u5b89\u5bdb", "\uff41"]))
+
+    def test_answers_with_pairs_the_code_page_lacks_and_controls_are_escaped(self):
+        # 0x85 0x5c is no character of 932: the lead byte is escaped and the 0x5c after it is a
+        # backslash of its own. 0x01, 0x1f and DEL come from the hosts file.
+        result = self.run_exe("192.0.2.62", "192.0.2.63")
+        expected.assert_complete_run(
+            self, result, BANNER,
+            block("192.0.2.62=x\\x85\\x5c.test", "x\\x85\\x5c.test=192.0.2.62"),
+            block("192.0.2.63=c\\x01\\x1f\\x7f.test", "c\\x01\\x1f\\x7f.test=192.0.2.63"))
 
     def test_a_name_is_written_as_its_own_characters(self):
         name = "\u8868.test".encode("cp932")  # 表.test
         self.assertEqual(name, b"\x95\x5c.test")
-        expected.assert_complete_run(self, self.run_exe("\u8868.test", "\uff41"), BANNER,
-                                     name + b"=\r\n=\r\n" + expected.SEPARATOR.encode() + CRLF,
-                                     "\uff41".encode("cp932") + b"=\r\n=\r\n" + expected.SEPARATOR.encode() + CRLF)
+        result = self.run_exe("\u8868.test", "\uff41")
+        # Wine's own words when it fails, whole, rather than cut short by the comparison's message.
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        expected.assert_complete_run(self, result, BANNER,
+                                     separator_block(name + b"=", b"="),
+                                     separator_block("\uff41".encode("cp932") + b"=", b"="))
+
+
+def windows_code_page_table(code_page):
+    """The table twoway builds for `code_page`, as code_page_probe prints it: the single bytes' characters,
+    the lead bytes, and each lead byte's row of 256 pairs (0 where the pair is no character)."""
+    result = subprocess.run(["wine", CODE_PAGE_PROBE, str(code_page)], capture_output=True, check=True,
+                            timeout=120)
+    single, lead, rows = {}, set(), {}
+    for line in result.stdout.decode().splitlines():
+        fields = line.split()
+        if fields[0] == "single":
+            single[int(fields[1], 16)] = int(fields[2], 16)
+            if fields[3:] == ["lead"]:
+                lead.add(int(fields[1], 16))
+        elif fields[0] == "row":
+            rows[int(fields[1], 16)] = [int(unit, 16) for unit in fields[2:]]
+    return single, lead, rows
+
+
+def python_decode(codec, data):
+    """The one character `data` decodes to in Python's `codec`, or 0."""
+    try:
+        text = data.decode(codec)
+    except UnicodeDecodeError:
+        return 0
+    return ord(text) if len(text) == 1 else 0
+
+
+def is_private_use(unit):
+    return 0xE000 <= unit <= 0xF8FF
+
+
+class CodePageTables(unittest.TestCase):
+    """The table twoway builds of each double-byte code page, pair by pair, held against decoders of
+    their own: Python's codecs, and for 932 and 1252 glibc's, the tables of the platform-free tests."""
+
+    def test_every_pair_of_the_double_byte_code_pages_is_a_character_where_windows_decodes_one(self):
+        # Where Windows decodes a pair to a private-use character (its end-user-defined ranges), Python's
+        # codecs decode none, or for 950 another character; everywhere else the two agree on every pair.
+        for code_page, codec, characters in [(932, "cp932", 9604), (936, "gbk", 23940), (949, "cp949", 17236),
+                                             (950, "cp950", 19720)]:
+            with self.subTest(code_page=code_page):
+                single, lead, rows = windows_code_page_table(code_page)
+                differences = []
+                for first in sorted(lead):
+                    for second in range(256):
+                        windows = rows[first][second]
+                        python = python_decode(codec, bytes([first, second]))
+                        if windows != python and not is_private_use(windows):
+                            differences.append(f"{first:02x} {second:02x}: {windows:04x} {python:04x}")
+                self.assertEqual(differences, [])
+                self.assertEqual(sum(1 for row in rows.values() for unit in row if unit != 0), characters)
+                # A byte Python takes for the start of a pair is a lead byte to Windows too.
+                python_lead = {byte for byte in range(256) if python_decode(codec, bytes([byte])) == 0
+                               and any(python_decode(codec, bytes([byte, second])) for second in range(256))}
+                self.assertLessEqual(python_lead, lead)
+
+    def test_the_platform_free_tests_tables_are_windows_own(self):
+        # tests/fakes/code_pages.h decodes 932 and 1252 with glibc's iconv, and gives the bytes glibc
+        # leaves undefined what Windows gives them.
+        windows_own = {932: {0x80: 0x0080, 0xA0: 0xF8F0, 0xFD: 0xF8F1, 0xFE: 0xF8F2, 0xFF: 0xF8F3},
+                       1252: {byte: byte for byte in (0x81, 0x8D, 0x8F, 0x90, 0x9D)}}
+        for code_page in (932, 1252):
+            with self.subTest(code_page=code_page):
+                single, lead, rows = windows_code_page_table(code_page)
+                glibc = GlibcDecoder(f"CP{code_page}")
+                for byte in range(256):
+                    if byte not in lead:
+                        self.assertEqual(single[byte], windows_own[code_page].get(byte) or glibc.decode(bytes([byte])),
+                                         f"{byte:02x}")
+                for first in lead:
+                    self.assertEqual(rows[first], [glibc.decode(bytes([first, second])) for second in range(256)],
+                                     f"row {first:02x}")
+
+    def test_a_utf8_code_page_is_cut_by_the_utf8_rule(self):
+        single, lead, rows = windows_code_page_table(65001)
+        self.assertEqual((lead, rows), (set(), {}))
+
+
+class GlibcDecoder:
+    """glibc's iconv, through ctypes: one character from a few bytes, or 0."""
+
+    def __init__(self, name):
+        import ctypes
+        self.ctypes = ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.iconv_open.restype = ctypes.c_void_p
+        libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        libc.iconv.restype = ctypes.c_size_t
+        pointer, size = ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t)
+        libc.iconv.argtypes = [ctypes.c_void_p, pointer, size, pointer, size]
+        self.libc = libc
+        self.decoder = libc.iconv_open(b"UTF-16LE", name.encode())
+
+    def decode(self, data):
+        ctypes = self.ctypes
+        self.libc.iconv(self.decoder, None, None, None, None)
+        source, target = ctypes.create_string_buffer(data, len(data)), ctypes.create_string_buffer(8)
+        source_next, source_left = ctypes.c_char_p(ctypes.addressof(source)), ctypes.c_size_t(len(data))
+        target_next, target_left = ctypes.c_char_p(ctypes.addressof(target)), ctypes.c_size_t(8)
+        result = self.libc.iconv(self.decoder, ctypes.byref(source_next), ctypes.byref(source_left),
+                                 ctypes.byref(target_next), ctypes.byref(target_left))
+        if result == ctypes.c_size_t(-1).value or source_left.value != 0 or target_left.value != 6:
+            return 0
+        return int.from_bytes(target.raw[:2], "little")
+
+
+class Utf8CodePage(unittest.TestCase):
+    """A Windows whose ANSI code page is UTF-8 (a manifest asking for it, as Windows' "Use Unicode UTF-8
+    for worldwide language support" sets it for every program): the POSIX rule."""
+
+    def test_c1_controls_in_both_forms_are_escaped(self):
+        result = launch("twoway.exe c1\u009b31mred.test a\u0085b \u65e5\u672c 192.0.2.64", program=TWOWAY_UTF8_EXE)
+        expected.assert_complete_run(
+            self, result, BANNER,
+            block("c1\\xc2\\x9b31mred.test=", "="),
+            block("a\\xc2\\x85b=", "="),
+            separator_block("\u65e5\u672c".encode() + b"=", b"="),
+            # A lone 0x9b from the hosts file, which no UTF-8 sequence holds: a C1 control to an 8-bit
+            # terminal.
+            block("192.0.2.64=raw\\x9b.test", "raw\\x9b.test=192.0.2.64"))
 
 
 class Reports(unittest.TestCase):
@@ -349,4 +534,6 @@ if __name__ == "__main__":
     CONSOLE_PROBE = os.path.abspath(sys.argv.pop(1))
     LAUNCH = os.path.abspath(sys.argv.pop(1))
     VERSION_PROBE = os.path.abspath(sys.argv.pop(1))
+    CODE_PAGE_PROBE = os.path.abspath(sys.argv.pop(1))
+    TWOWAY_UTF8_EXE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -36,19 +36,22 @@ def bblock(first, second):
     return first + b"\n" + second + b"\n" + expected.SEPARATOR.encode() + b"\n"
 
 
-def run(arguments, etc=None, timeout=120):
-    """Runs twoway; `etc` maps file names under /etc to contents bound over them for this run only."""
+def run(arguments, etc=None, timeout=120, address_space_kib=None):
+    """Runs twoway; `etc` maps file names under /etc to contents bound over them for this run only, and
+    `address_space_kib` limits twoway's address space (not that of the mounts before it)."""
     command = expected.command(TWOWAY, *arguments)
     folder = None
-    if etc:
+    if etc or address_space_kib:
         folder = tempfile.mkdtemp()
-        binds = []
-        for name, content in etc.items():
+        steps = []
+        for name, content in (etc or {}).items():
             path = os.path.join(folder, name)
             with open(path, "wb") as out:
                 out.write(content)
-            binds.append(f"mount --bind {path} /etc/{name}")
-        command = ["unshare", "-m", "sh", "-c", " && ".join(binds) + ' && exec "$@"', "sh", *command]
+            steps.append(f"mount --bind {path} /etc/{name}")
+        if address_space_kib:
+            steps.append(f"ulimit -v {address_space_kib}")
+        command = ["unshare", "-m", "sh", "-c", " && ".join(steps) + ' && exec "$@"', "sh", *command]
     try:
         return subprocess.run(command, capture_output=True, timeout=timeout)
     finally:
@@ -200,6 +203,31 @@ class AddressSpaceLimit(unittest.TestCase):
         self.assertIn(complete, ends)
         print(f"\naddress-space limits: the report after the banner from {ends[BANNER]} KiB, "
               f"complete runs from {ends[complete]} KiB", file=sys.stderr)
+
+
+    def test_memory_running_out_inside_the_resolver_is_no_empty_answer(self):
+        # glibc needs room for every alias of a hosts line: with 40,000 of them, a tight limit makes it
+        # give no entry, h_errno NETDB_INTERNAL and errno ENOMEM, which must end the run as memory running
+        # out, never read as "no such host" (bigname.test=, or a mismatch 192.0.2.1= that does not exist).
+        aliases = b" ".join(b"alias%d.test" % i for i in range(40000))
+        hosts = b"127.0.0.1\tlocalhost\n192.0.2.1\tbigname.test " + aliases + b"\n"
+        complete = BANNER + block("bigname.test=192.0.2.1", "192.0.2.1=bigname.test")
+        ends = {}
+        for kib in range(1024, 8 * 1024 + 1, 64):
+            result = run(["bigname.test"], etc={"hosts": hosts}, address_space_kib=kib)
+            self.assertIn(result.returncode, (0, 1, 127), f"{kib} KiB: {result.stderr[:200]}")
+            if result.returncode == 1:
+                self.assertEqual(result.stderr, b"twoway: out of memory\n", f"{kib} KiB")
+                self.assertIn(result.stdout, (b"", BANNER), f"{kib} KiB")
+            if result.returncode == 0:
+                self.assertEqual(result.stdout, complete, f"{kib} KiB")
+            ends.setdefault((result.returncode, result.stdout), kib)
+        self.assertIn((0, complete), ends)
+        if os.environ.get("TWOWAY_RESOLVER") != "musl":
+            # The lookup itself ran out: the banner was written, the block not.
+            self.assertIn((1, BANNER), ends)
+            print(f"\n40,000 aliases: the report after the banner from {ends[(1, BANNER)]} KiB, complete "
+                  f"runs from {ends[(0, complete)]} KiB", file=sys.stderr)
 
 
 def require(tool):

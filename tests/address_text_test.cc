@@ -98,7 +98,8 @@ TEST(ParseAddressText, StopsAtANulByteAsACStringWould) {
 
 // Texts built from the characters that matter to the conversion, held against the reference.
 TEST(ParseAddressText, AgreesWithInetAtonOnGeneratedTexts) {
-  static constexpr char kAlphabet[] = "0123456789..xXaAfFgG \t+-";
+  // Every blank isspace knows ends an address: space, tab, line feed, vertical tab, form feed, return.
+  static constexpr char kAlphabet[] = "0123456789..xXaAfFgG \t\n\v\f\r+-";
   std::mt19937 random(20261211);
   std::uniform_int_distribution<std::size_t> length(0, 24);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);

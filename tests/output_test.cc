@@ -230,6 +230,11 @@ TEST_F(Delivery, NothingIsWrittenAfterAFailedWrite) {
   ReportWriteFailure(out, "twoway");
   EXPECT_EQ(TheFakeStdout().standard_error,
             "twoway: cannot write to standard output: fake error 28 (error 28)\n");
+  // The name as the usage line shows it.
+  TheFakeStdout().standard_error.clear();
+  ReportWriteFailure(out, "tw\x1b[31mred");
+  EXPECT_EQ(TheFakeStdout().standard_error,
+            "tw\\x1b[31mred: cannot write to standard output: fake error 28 (error 28)\n");
 }
 
 TEST_F(Delivery, AControlSequenceIsTriedAfterAFailureAndTheFirstErrorIsKept) {

@@ -148,6 +148,12 @@ class WhatTheResolverReads(unittest.TestCase):
         found = block("real=", "=") if MUSL else block("real=198.51.100.7", "198.51.100.7=real.test")
         self.expect(["real"], found, env={"LOCALDOMAIN": "test"})
 
+    def test_host_conf_overrides_trim_domains_from_names(self):
+        # glibc's RESOLV_ADD_TRIM_DOMAINS, as host.conf's "trim"; musl reads no host.conf.
+        found = (block("192.0.2.10=multi.test", "multi.test=192.0.2.10") if MUSL
+                 else block("192.0.2.10=multi", "multi="))
+        self.expect(["192.0.2.10"], found, env={"RESOLV_ADD_TRIM_DOMAINS": ".test"})
+
     def test_hostaliases_names_a_file_of_aliases_for_single_names(self):
         with tempfile.NamedTemporaryFile("w", suffix=".aliases") as aliases:
             aliases.write("shortcut real.test\n")
@@ -214,17 +220,17 @@ class WriteFailures(unittest.TestCase):
 
 
     def test_the_report_names_the_program_as_its_usage_line_does(self):
+        # Escaped as there: a file named with an escape sequence drives no terminal from its report.
         with tempfile.TemporaryDirectory() as folder:
-            renamed = os.path.join(folder, "renamed-twoway")
-            shutil.copy(TWOWAY, renamed)
-            with open("/dev/full", "wb") as full:
-                result = subprocess.run(expected.command(renamed, "localhost"), stdout=full,
-                                        stderr=subprocess.PIPE)
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(
-            result.stderr,
-            b"renamed-twoway: cannot write to standard output: No space left on device (error 28)\n",
-        )
+            for name, shown in [("renamed-twoway", b"renamed-twoway"), ("tw\x1b[31mred", b"tw\\x1b[31mred")]:
+                renamed = os.path.join(folder, name)
+                shutil.copy(TWOWAY, renamed)
+                with open("/dev/full", "wb") as full:
+                    result = subprocess.run(expected.command(renamed, "localhost"), stdout=full,
+                                            stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(
+                    result.stderr, shown + b": cannot write to standard output: No space left on device (error 28)\n")
 
 
 class ProgramName(unittest.TestCase):
@@ -242,13 +248,22 @@ class ProgramName(unittest.TestCase):
         self.assertEqual(self.last_line(result), self.USAGE % b"twoway")
 
     def test_started_through_the_dynamic_loader(self):
+        # Then /proc/self/exe is the loader: the name comes from argv[0], which the loader sets to the
+        # program's path, or to what --argv0 says; an empty one leaves the default name.
         headers = subprocess.run(["readelf", "-l", TWOWAY], capture_output=True, check=True).stdout
         loader = re.search(rb"Requesting program interpreter: ([^\]]+)\]", headers)
         if loader is None:
             self.skipTest("a statically linked binary has no loader to start it through")
-        started = expected.command(expected.target_file(loader[1].decode()), TWOWAY)
-        result = subprocess.run(started, capture_output=True, timeout=60)
-        self.assertEqual(self.last_line(result), self.USAGE % b"twoway")
+        loader = expected.target_file(loader[1].decode())
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "renamed-copy")
+            shutil.copy(TWOWAY, copy)
+            for options, name in [([], b"renamed-copy"), (["--argv0", "given-name"], b"given-name"),
+                                  (["--argv0", ""], b"twoway")]:
+                with self.subTest(options=options):
+                    result = subprocess.run(expected.command(loader, *options, copy), capture_output=True,
+                                            timeout=60)
+                    self.assertEqual(self.last_line(result), self.USAGE % name)
 
     def test_a_binary_deleted_while_it_runs(self):
         # A package upgrade replaces the file under a running program. The pipe is full when the run
@@ -317,12 +332,30 @@ class NonBlockingOutput(unittest.TestCase):
 
 
 class Terminal(unittest.TestCase):
-    def run_on_terminal(self, *arguments):
+    def run_on_terminal(self, *arguments, stdout=None, stderr=None):
+        """Runs twoway on a terminal; `stdout` or `stderr` names a file to take that stream instead."""
         pid, master = pty.fork()
         if pid == 0:
+            for descriptor, path in ((1, stdout), (2, stderr)):
+                if path is not None:
+                    os.dup2(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), descriptor)
             started = expected.command(TWOWAY, *arguments)
             os.execvp(started[0], started)
         return expected.read_terminal(pid, master)
+
+    def test_the_colours_follow_standard_output_alone(self):
+        # `twoway x 2>log` at a terminal is in colour; `twoway x >file` typed at one writes no colour code
+        # into the file.
+        answers = block("localhost=127.0.0.1", "127.0.0.1=localhost")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "stream")
+            received, status = self.run_on_terminal("localhost", stderr=path)
+            self.assertEqual(status, 0)
+            self.assertEqual(received, (b"\x1b[92m" + BANNER + b"\x1b[39m" + answers).replace(b"\n", b"\r\n"))
+            received, status = self.run_on_terminal("localhost", stdout=path)
+            self.assertEqual((received, status), (b"", 0))
+            with open(path, "rb") as written:
+                self.assertEqual(written.read(), BANNER + answers)
 
     def test_banner_in_light_green_then_the_terminals_own_colours(self):
         received, status = self.run_on_terminal("localhost")

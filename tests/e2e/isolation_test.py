@@ -98,6 +98,25 @@ class Isolation(unittest.TestCase):
         self.assertEqual(host_requests(self.daemon.take()), [])
 
 
+# Every variable a C library's resolver reads from the environment: glibc's (seen with strace), of which
+# musl reads none. The caller's must never change an answer of the suites.
+RESOLVER_VARIABLES = ["LOCALDOMAIN", "RES_OPTIONS", "HOSTALIASES", "RESOLV_HOST_CONF", "RESOLV_MULTI",
+                      "RESOLV_REORDER", "RESOLV_ADD_TRIM_DOMAINS", "RESOLV_OVERRIDE_TRIM_DOMAINS"]
+
+
+class Environment(unittest.TestCase):
+    def test_the_callers_resolver_variables_are_cleared(self):
+        # RESOLV_ADD_TRIM_DOMAINS=.test would make glibc answer 192.0.2.10 with "multi".
+        env = {**os.environ, **{name: ".test" for name in RESOLVER_VARIABLES}}
+        result = subprocess.run([HERMETIC, FIXTURE, "env"], env=env, capture_output=True, timeout=120)
+        names = {line.split(b"=", 1)[0].decode() for line in result.stdout.splitlines()}
+        self.assertEqual(names & set(RESOLVER_VARIABLES), set())
+        result = subprocess.run([HERMETIC, FIXTURE, *expected.command(TWOWAY, "192.0.2.10")], env=env,
+                                capture_output=True, timeout=120)
+        expected.assert_complete_run(self, result, expected.banner(b"\n"),
+                                     expected.block("192.0.2.10=multi.test", "multi.test=192.0.2.10", b"\n"))
+
+
 def enter_namespace():
     """Runs this file again in a private mount and network namespace, over an empty /run."""
     # A user who is not root becomes root of a user namespace of its own first.

@@ -1,12 +1,13 @@
 // How a reader of twoway's output undoes the escaping of a query or an answer: every '\' starts \xHH
 // with two lower-case hexadecimal digits. None where a '\' starts no such escape. In a double-byte code
-// page the reader decodes first: a trail byte 0x5c is part of its character, no backslash.
+// page the reader decodes first: a trail byte 0x5c of a pair the code page decodes is part of its
+// character, no backslash.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "output/escape.h"
+#include "output/code_page.h"
 
 inline int LowerHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -19,7 +20,7 @@ inline std::optional<std::string> Unescape(const std::string& escaped, const Cod
   for (std::size_t i = 0; i < escaped.size(); ++i) {
     const auto byte = static_cast<unsigned char>(escaped[i]);
     if (code_page != nullptr && code_page->lead_byte[byte] && i + 1 < escaped.size() &&
-        code_page->trail_byte[static_cast<unsigned char>(escaped[i + 1])]) {
+        code_page->pairs[byte * 256u + static_cast<unsigned char>(escaped[i + 1])] != kNoCharacterPair) {
       text += escaped.substr(i, 2);
       ++i;
       continue;

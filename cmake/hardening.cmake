@@ -1,7 +1,6 @@
 # Debian's hardening for the release build, its package and the benchmark's floor program (so that the
-# benchmark compares like with like): stack protector, fortified C library calls, control-flow
-# protection where the processor has it, a position-independent executable, and read-only relocations
-# bound at start. The flags come from dpkg-buildflags with hardening=+all where it is installed, so that
+# benchmark compares like with like): stack protector, fortified C library calls, a position-independent
+# executable, read-only relocations bound at start, and on arm64 return addresses signed (PAC). The flags come from dpkg-buildflags with hardening=+all where it is installed, so that
 # a packager's own settings (DEB_CXXFLAGS_APPEND, ...) apply too; elsewhere the same flags are given here.
 # The sanitizer and fuzzing builds bring instrumentation of their own and are left alone, and so are the
 # zig builds (static musl, macOS), which are not Debian's.
@@ -37,10 +36,16 @@ if(DPKG_BUILDFLAGS)
   set(TWOWAY_HARDEN_LINK ${buildflags_LDFLAGS})
 endif()
 
-# Older dpkg-buildflags do not ask for control-flow protection; x86 compilers have it.
-check_cxx_compiler_flag(-fcf-protection TWOWAY_HAS_CF_PROTECTION)
-if(TWOWAY_HAS_CF_PROTECTION AND NOT "-fcf-protection" IN_LIST TWOWAY_HARDEN_COMPILE)
-  list(APPEND TWOWAY_HARDEN_COMPILE -fcf-protection)
+# x86-64's control-flow protection (-fcf-protection, IBT and shadow stacks) is not asked for: it takes
+# effect only when every object of the program is marked for it, and Debian's C start files are not, so
+# the binary would carry no IBT/SHSTK property whatever this build asks (hardening-check says so). On
+# arm64, return-address signing works function by function, and is asked for where the compiler has it;
+# the BTI half of -mbranch-protection likewise needs every object marked.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  check_cxx_compiler_flag(-mbranch-protection=standard TWOWAY_HAS_BRANCH_PROTECTION)
+  if(TWOWAY_HAS_BRANCH_PROTECTION AND NOT "-mbranch-protection=standard" IN_LIST TWOWAY_HARDEN_COMPILE)
+    list(APPEND TWOWAY_HARDEN_COMPILE -mbranch-protection=standard)
+  endif()
 endif()
 
 # Every object ends in an executable: position-independent executable code throughout (not the -fPIC of

@@ -6,9 +6,11 @@ MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 120
 ARGS ?= localhost 127.0.0.1
 PREFIX ?= /usr/local
+# The version is written once, as CMake's project version; everything else takes it from there.
+VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: all build run test test-windows windows windows-package test-arm64 package-arm64 test-musl check-macos zig dist \
-  test-sanitize test-clang analyze fuzz bench install package clean
+  test-sanitize test-clang analyze fuzz bench install uninstall package clean
 
 all: build
 
@@ -38,7 +40,7 @@ run: build/Makefile
 # Everything: first what the tests need from Debian (installed here when that can be done), then the
 # unit and end-to-end tests of the Linux build, then the Windows build under Wine.
 test:
-	tests/packages test
+	tests/packages linux windows
 	@$(MAKE) --no-print-directory build
 	ctest --preset release
 	@$(MAKE) --no-print-directory test-windows
@@ -71,7 +73,7 @@ build-arm64/Makefile:
 	tests/packages arm64
 	cmake --preset arm64
 test-arm64: build-arm64/Makefile
-	tests/packages test arm64
+	tests/packages linux arm64
 	@$(MAKE) --no-print-directory build
 	cmake --build --preset arm64
 	ctest --preset arm64
@@ -100,7 +102,7 @@ build-macos-arm64/Makefile: | zig
 # its end-to-end suites run natively, with what musl's resolver reads differently stated in them; then
 # the aarch64 one, build-musl-aarch64/twoway, run under qemu-user, must answer exactly as it does.
 test-musl: build-musl/Makefile build-musl-aarch64/Makefile
-	tests/packages test musl
+	tests/packages linux musl
 	cmake --build --preset musl
 	ctest --preset musl
 	cmake --build --preset musl-aarch64
@@ -117,7 +119,7 @@ test-musl: build-musl/Makefile build-musl-aarch64/Makefile
 dist: build-musl/Makefile build-musl-aarch64/Makefile
 	cmake --build --preset musl --target twoway
 	cmake --build --preset musl-aarch64 --target twoway
-	packaging/dist 1.0 build-musl:x86_64 build-musl-aarch64:aarch64
+	packaging/dist $(VERSION) build-musl:x86_64 build-musl-aarch64:aarch64
 
 # x86-64 and arm64 macOS executables compiled and linked against zig's macOS libc, warnings as errors.
 # Nothing here can run them.
@@ -176,8 +178,17 @@ bench: build
 	tests/packages bench
 	bench/run build
 
+# STRIP=1 strips the installed binary; a packager's tools strip it themselves, into a debug package.
 install: build
-	cmake --install build --prefix $(PREFIX) --strip
+	cmake --install build --prefix $(PREFIX) $(if $(filter 1,$(STRIP)),--strip)
+
+# Removes what the last make install wrote, as CMake listed it (with the same DESTDIR), and the
+# documentation folder it made.
+uninstall:
+	@test -f build/install_manifest.txt || { echo "make uninstall: build/install_manifest.txt is missing: nothing was installed from build/" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do rm -fv -- "$(DESTDIR)$$file"; done < build/install_manifest.txt
+	@grep -m1 '/doc/twoway/' build/install_manifest.txt | while IFS= read -r file; do \
+	  rmdir -v -- "$(DESTDIR)$$(dirname "$$file")" 2>/dev/null || true; done
 
 # A Debian package of the binary and its manual page: build/twoway_VERSION_ARCH.deb. The same commit
 # gives the same bytes: every file carries one time (packaging/source-date-epoch says which), and CPack

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::string_view ProgramTitle = "Domain name resolver Version 1.0";
+// The version is CMake's project version, the one place it is written (TWOWAY_VERSION).
+constexpr std::string_view ProgramTitle = "Domain name resolver Version " TWOWAY_VERSION;
 constexpr std::string_view Separator = "===========================";
 
 bool WriteUsage(Output& out, const std::string& program_name) {

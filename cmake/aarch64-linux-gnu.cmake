@@ -1,5 +1,6 @@
 # Cross-compiling the Linux build for arm64 with Debian's cross compiler (g++-aarch64-linux-gnu), against
 # the arm64 C library of Debian's cross packages (libc6-dev-arm64-cross, in /usr/aarch64-linux-gnu).
+include(${CMAKE_CURRENT_LIST_DIR}/no-host-flags.cmake)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

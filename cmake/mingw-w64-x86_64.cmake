@@ -1,4 +1,5 @@
 # Cross-compiling the native Windows build with Debian's mingw-w64 (g++-mingw-w64-x86-64).
+include(${CMAKE_CURRENT_LIST_DIR}/no-host-flags.cmake)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)

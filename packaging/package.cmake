@@ -7,15 +7,33 @@ set(TWOWAY_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
 
+# The version is written once, as the project's: the changelog's newest entry must name it.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^twoway \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog opens with \"${changelog_top}\", not version ${PROJECT_VERSION}")
+endif()
+
 install(TARGETS twoway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
   return()
 endif()
 
-# Host-name completion for bash (with bash-completion), zsh and fish, where each looks for it.
+# Host-name completion for bash (with bash-completion), zsh and fish, where each looks for it. Debian's
+# zsh reads vendor-completions under /usr, which is the distribution's, and site-functions under
+# /usr/local (and any other prefix a user names in fpath); fish reads vendor_completions.d under the
+# folders of XDG_DATA_DIRS, /usr/share and /usr/local/share among them on Debian.
 install(FILES completion/twoway.bash DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
         RENAME twoway)
-install(FILES completion/_twoway DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+# The prefix is the install's, not the configure's: CPack installs the package's files under /usr inside a
+# staging folder whatever the build was configured with.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr$\")
+    set(zsh_folder vendor-completions)
+  else()
+    set(zsh_folder site-functions)
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/\${zsh_folder}\" TYPE FILE
+       FILES \"${CMAKE_SOURCE_DIR}/completion/_twoway\")")
 install(FILES completion/twoway.fish DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 
 set(CPACK_PACKAGE_CONTACT "twoway developers <twoway@example.org>")
@@ -42,8 +60,12 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${TWOWAY_PACKAGED_DIR}
 install(FILES ${TWOWAY_PACKAGED_DIR}/twoway.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TWOWAY_PACKAGED_DIR}/copyright ${TWOWAY_PACKAGED_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME twoway)
+# lintian reads its overrides under /usr alone: anywhere else the file would be litter.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr$\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides\" TYPE FILE
+         FILES \"${CMAKE_SOURCE_DIR}/packaging/lintian-overrides\" RENAME twoway)
+  endif()")
 
 
 set(CPACK_GENERATOR DEB)
@@ -63,11 +85,13 @@ if(TWOWAY_DEBIAN_ARCH)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TWOWAY_DEBIAN_ARCH})
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_FIND_ROOT_PATH}/lib)
 endif()
-# make package_source: the sources as git holds them, without build folders, editor files or .git
-# (`git archive HEAD` gives the same files).
+# make package_source: the sources as git holds them (`git archive HEAD` gives the same files): in a git
+# checkout, packaging/source_files.cmake leaves out every file git does not track; elsewhere these
+# patterns leave out build folders, editor files, core files and .git.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME twoway-${PROJECT_VERSION})
 # (CPack writes the patterns into its own CMake file: a backslash there is written twice.)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/\\\\.cache/" "~$" "/\\\\.vscode/"
-    "/\\\\.idea/")
+    "/\\\\.idea/" "\\\\.swp$" "/core$" "/core\\\\.[0-9]+$")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/source_files.cmake)
 include(CPack)

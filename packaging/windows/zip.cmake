@@ -1,5 +1,6 @@
 # make windows-package: the zip a Windows user unpacks, build-windows/twoway-VERSION-windows-x86_64.zip,
-# holding twoway.exe, README.txt, LICENSE.txt and the manual page as text, with Windows line ends.
+# holding twoway.exe, README.txt (made from README.md for Windows users by packaging/readme.py),
+# LICENSE.txt and the manual page as text, with Windows line ends.
 # The same commit gives the same bytes: every entry carries one time (packaging/source-date-epoch says
 # which) and fixed permissions, in a fixed order.
 #
@@ -23,7 +24,8 @@ function(write_crlf source destination)
 endfunction()
 
 file(COPY_FILE ${EXE} ${stage}/${name}/twoway.exe)
-write_crlf(${SOURCE_DIR}/README.md ${stage}/${name}/README.txt)
+execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/packaging/readme.py windows ${SOURCE_DIR}/README.md
+                        ${stage}/${name}/README.txt COMMAND_ERROR_IS_FATAL ANY)
 write_crlf(${SOURCE_DIR}/LICENSE ${stage}/${name}/LICENSE.txt)
 execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-u ${SOURCE_DIR}/doc/twoway.1
                 OUTPUT_FILE ${stage}/twoway.txt COMMAND_ERROR_IS_FATAL ANY)

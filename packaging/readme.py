@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the README a release's user reads, made from the project's README.md, so that a change is made
+once: the sections every user needs, and the install steps and platform notes of that release alone.
+
+    packaging/readme.py linux|windows README.md OUTPUT
+
+linux: the README.md of the static musl release archives. windows: the README.txt of the Windows zip,
+UTF-8 with a byte-order mark (so that Notepad and `type` before Windows 10 1903 read it as UTF-8) and
+Windows line ends.
+"""
+
+import re
+import sys
+
+# Per release: the README's sections in order, each by its heading; a "## A / ### B" entry takes that
+# subsection alone, under the heading given after "->".
+RELEASES = {
+    "linux": [
+        "## What it prints",
+        "## Installing / ### The release archives for Linux -> ## Installing",
+        "## Output and exit status",
+        "## How it differs from getent, host and dig",
+        "## Careful with what comes back",
+        "## Platforms",
+    ],
+    "windows": [
+        "## What it prints",
+        "## Installing / ### The Windows zip -> ## Installing",
+        "## On Windows",
+        "## Output and exit status",
+        "## How it differs from getent, host and dig",
+        "## Careful with what comes back",
+    ],
+}
+MANUAL = {
+    "linux": "The manual page, `twoway.1` in this archive (`man ./twoway.1`), is the reference.",
+    "windows": "The manual page, `twoway.txt` in this zip, is the reference.",
+}
+
+
+def sections(text, level):
+    """The title and opening text, then {heading: body} for the headings of `level` ('##' or '###')."""
+    parts = re.split(rf"^({level} .*)$", text, flags=re.M)
+    return parts[0], {parts[i]: parts[i + 1] for i in range(1, len(parts), 2)}
+
+
+def make(release, readme):
+    opening, top = sections(readme, "##")
+    out = [opening.rstrip() + "\n\n" + MANUAL[release] + "\n"]
+    for entry in RELEASES[release]:
+        path, _, heading = entry.partition(" -> ")
+        names = path.split(" / ")
+        if names[0] not in top:
+            sys.exit(f"readme.py: README.md has no section {names[0]!r}")
+        body = top[names[0]]
+        if len(names) == 2:
+            _, sub = sections(body, "###")
+            if names[1] not in sub:
+                sys.exit(f"readme.py: README.md has no section {names[1]!r} under {names[0]!r}")
+            body = sub[names[1]]
+        # Within one release, the other releases' sections are not there to be seen.
+        body = re.sub(r' See "(On Windows|Building and testing)"( below)?\.', "", body)
+        out.append(f"\n{heading or names[0]}\n{body.rstrip()}\n")
+    return "".join(out)
+
+
+def main():
+    release, source, output = sys.argv[1:]
+    with open(source, encoding="utf-8") as readme:
+        text = make(release, readme.read())
+    if release == "windows":
+        with open(output, "wb") as out:
+            out.write(b"\xef\xbb\xbf" + text.replace("\n", "\r\n").encode("utf-8"))
+    else:
+        with open(output, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,6 +1,10 @@
 // FreeBSD and DragonFly: sysctl(3) with KERN_PROC_PATHNAME for this process (-1).
-#include <sys/sysctl.h>
+// sysctl.h uses u_int and size_t without including sys/types.h itself, so that comes first, where the
+// formatter, which sorts includes, must leave it.
+// clang-format off
 #include <sys/types.h>
+#include <sys/sysctl.h>
+// clang-format on
 
 #include <string>
 

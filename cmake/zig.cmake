@@ -25,12 +25,21 @@ string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${TWOWAY_ZIG_TARGET})
 # CMake wants its compiler and archiver as single programs: small scripts that call zig, with zig's cache
 # in the build folder rather than in the home folder.
 set(wrappers ${TWOWAY_ZIG_HOME}/bin/${TWOWAY_ZIG_TARGET})
+# For macOS, CMake asks the linker to tell its search paths (-Wl,-v), which zig's Mach-O linker does not
+# take: the configure's look at the compiler's ABI would fail, and with it the size of a pointer that
+# GNUInstallDirs wants. The wrapper leaves that one argument out.
+set(drop_verbose_link "")
+if(TWOWAY_ZIG_TARGET MATCHES "macos")
+  set(drop_verbose_link "for argument do shift; [ \"$argument\" = -Wl,-v ] || set -- \"$@\" \"$argument\"; done\n")
+endif()
 foreach(tool c++ cc ar ranlib)
   set(target_flag "")
+  set(filter "")
   if(tool STREQUAL "c++" OR tool STREQUAL "cc")
     set(target_flag "-target ${TWOWAY_ZIG_TARGET}")
+    set(filter "${drop_verbose_link}")
   endif()
-  file(WRITE ${wrappers}/${tool} "#!/bin/sh\nexport ZIG_GLOBAL_CACHE_DIR=\"${TWOWAY_ZIG_HOME}/cache\"\nexport ZIG_LOCAL_CACHE_DIR=\"${TWOWAY_ZIG_HOME}/cache\"\nexec \"${zig}\" ${tool} ${target_flag} \"$@\"\n")
+  file(WRITE ${wrappers}/${tool} "#!/bin/sh\nexport ZIG_GLOBAL_CACHE_DIR=\"${TWOWAY_ZIG_HOME}/cache\"\nexport ZIG_LOCAL_CACHE_DIR=\"${TWOWAY_ZIG_HOME}/cache\"\n${filter}exec \"${zig}\" ${tool} ${target_flag} \"$@\"\n")
   file(CHMOD ${wrappers}/${tool} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
        WORLD_READ WORLD_EXECUTE)
 endforeach()

@@ -41,12 +41,22 @@ endif()
 
 set(TWOWAY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 add_test(NAME wine_prefix COMMAND ${WINEBOOT_COMMAND} -i)
-add_test(NAME wine_end_to_end
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hermetic ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fixture
-          ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_test.py $<TARGET_FILE:twoway>
-          $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>
-          $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8>)
-set_tests_properties(wine_prefix wine_end_to_end PROPERTIES
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300
   ENVIRONMENT "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-set_tests_properties(wine_end_to_end PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600)
+# The suite in parts that ctest runs side by side, each in a namespace of its own over the one prefix.
+set(wine_parts
+  "runs:Runs RawCommandLine WriteFailures Reports NonBlockingPipe TheExe"
+  "console:Console UnicodeCommandLine Utf8CodePage"
+  "code_pages:DoubleByteCodePage CodePageTables")
+foreach(part IN LISTS wine_parts)
+  string(REGEX REPLACE ":.*" "" name "${part}")
+  string(REGEX REPLACE "^[^:]*:" "" classes "${part}")
+  separate_arguments(classes UNIX_COMMAND "${classes}")
+  add_test(NAME wine_${name}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hermetic ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fixture
+            ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_test.py $<TARGET_FILE:twoway>
+            $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>
+            $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8> ${classes})
+  set_tests_properties(wine_${name} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600
+    ENVIRONMENT "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+endforeach()

@@ -27,9 +27,9 @@ constexpr char16_t kNoCharacterPair = 0;  // no pair of bytes decodes to U+0000
 
 // The character that opens a text.
 struct TextCharacter {
-  std::size_t size;      // in bytes, at least 1
-  char32_t code_point;   // what it shows as; kNoCodePoint for a lead byte without its pair
-  bool well_formed;      // false for a byte that is no character of the encoding's own
+  std::size_t size;     // in bytes, at least 1
+  char32_t code_point;  // what it shows as; kNoCodePoint for a lead byte without its pair
+  bool well_formed;     // false for a byte that is no character of the encoding's own
 };
 constexpr char32_t kNoCodePoint = 0xffffffff;
 

@@ -8,7 +8,7 @@ namespace {
 // lead byte to the next (932's row 0x81 lacks 0xad-0xb7, other rows have them), so no rule of ranges
 // holds. A pair that does not decode fails with MB_ERR_INVALID_CHARS.
 void DecodePairs(UINT id, CodePage& code_page) {
-  code_page.pairs.assign(256 * 256, kNoCharacterPair);
+  code_page.pairs.assign(std::size_t{256} * 256, kNoCharacterPair);
   for (unsigned lead = 0; lead < 256; ++lead) {
     if (!code_page.lead_byte[lead]) continue;
     for (unsigned trail = 0; trail < 256; ++trail) {

@@ -48,7 +48,8 @@ void WriteControl(Output& out, std::string_view bytes) {
 
 void ReportWriteFailure(const Output& out, std::string_view program_name) {
   // The name is shown as the usage line shows it: a file named with an escape sequence drives no terminal.
-  const std::string before = EscapeControlCharacters(program_name, out.code_page) + ": cannot write to standard output: ";
+  const std::string before =
+      EscapeControlCharacters(program_name, out.code_page) + ": cannot write to standard output: ";
   const std::string after = " (error " + std::to_string(out.error) + ")" + std::string(kLineEnd);
   WriteErrorReport(before, out.error, after);
 }

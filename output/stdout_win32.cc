@@ -106,9 +106,9 @@ std::wstring SystemMessage(int code, DWORD language) {
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                       static_cast<DWORD>(code), language, text, 1024, nullptr);
   std::wstring message(text, length);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
-                              message.back() == L'.' || message.back() == L'\x3002' ||
-                              message.back() == L'\x3000')) {
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+          message.back() == L'.' || message.back() == L'\x3002' || message.back() == L'\x3000')) {
     message.pop_back();
   }
   return message;
@@ -122,7 +122,8 @@ bool ToAnsiExactly(const std::wstring& message, std::string& converted) {
   BOOL lossy = FALSE;
   BOOL* lossy_flag = code_page == CP_UTF8 ? nullptr : &lossy;
   const int length = static_cast<int>(message.size());
-  const int size = WideCharToMultiByte(code_page, flags, message.data(), length, nullptr, 0, nullptr, lossy_flag);
+  const int size =
+      WideCharToMultiByte(code_page, flags, message.data(), length, nullptr, 0, nullptr, lossy_flag);
   if (size <= 0 || lossy) return false;
   converted.assign(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(code_page, flags, message.data(), length, converted.data(), size, nullptr, nullptr);
@@ -149,8 +150,8 @@ void WriteErrorReport(std::string_view before, int code, std::string_view after)
   const std::wstring message = SystemMessage(code, 0);
   if (IsConsole(STD_ERROR_HANDLE)) {
     // A console shows every character of the message, whatever the ANSI code page holds.
-    const std::wstring report = AnsiCharacters(before) + (message.empty() ? L"unknown error" : message) +
-                                AnsiCharacters(after);
+    const std::wstring report =
+        AnsiCharacters(before) + (message.empty() ? L"unknown error" : message) + AnsiCharacters(after);
     static_cast<void>(WriteAllCharacters(StandardHandle(STD_ERROR_HANDLE), report));
     return;
   }

@@ -44,7 +44,8 @@ TEST(Utf8Cut, AgreesWithTheReferenceDecoderOnEveryTextOfUpToThreeBytes) {
 
 // Four bytes: every first byte, and the bytes around each edge after it.
 TEST(Utf8Cut, AgreesWithTheReferenceDecoderOnFourByteTextsOverTheEdges) {
-  const unsigned edges[] = {0x00, 0x3f, 0x7f, 0x80, 0x81, 0x8f, 0x90, 0x9b, 0x9f, 0xa0, 0xbe, 0xbf, 0xc0, 0xc2, 0xf4, 0xff};
+  const unsigned edges[] = {0x00, 0x3f, 0x7f, 0x80, 0x81, 0x8f, 0x90, 0x9b,
+                            0x9f, 0xa0, 0xbe, 0xbf, 0xc0, 0xc2, 0xf4, 0xff};
   std::string text(4, '\0');
   for (unsigned first = 0; first < 256; ++first) {
     text[0] = static_cast<char>(first);

@@ -1,9 +1,8 @@
 #include "output/output.h"
 
-#include "output/escape.h"
-
 #include <gtest/gtest.h>
 
+#include "output/escape.h"
 #include "tests/fakes/code_pages.h"
 #include "tests/fakes/fake_stdout.h"
 
@@ -131,11 +130,11 @@ TEST(Escaping, ACodePageIsCutIntoTheCharactersWindowsDecodes) {
 TEST(Escaping, AUtf8CodePageIsCutAsOnPosix) {
   CodePage utf8;
   utf8.utf8 = true;
-  for (const std::string text : {"c1\xc2\x9b" "31mred.test", "raw\x9b", "\xc2\x85", "\xc2\x81", "caf\xc3\xa9",
+  for (const std::string text : {"c1\xc2\x9b[31mred.test", "raw\x9b", "\xc2\x85", "\xc2\x81", "caf\xc3\xa9",
                                  "\xe2\x80\xae", "\xe6\x97\xa5"}) {
     EXPECT_EQ(EscapeAnswerText(text, &utf8), EscapeAnswerText(text)) << text;
   }
-  EXPECT_EQ(EscapeAnswerText("c1\xc2\x9b" "31m", &utf8), "c1\\xc2\\x9b31m");
+  EXPECT_EQ(EscapeAnswerText("c1\xc2\x9b[31m", &utf8), "c1\\xc2\\x9b[31m");
 }
 
 // Characters that make a line show as another: bidi controls reorder it, zero-width characters hide a
@@ -144,22 +143,22 @@ TEST(Escaping, CharactersThatReorderOrHideTextAreEscaped) {
   const struct {
     std::string text, escaped;
   } cases[] = {
-      {"x\u202e" "elpmaxe.test", "x\\xe2\\x80\\xae" "elpmaxe.test"},      // right-to-left override
-      {"goo\u200b" "gle.test", "goo\\xe2\\x80\\x8b" "gle.test"},          // zero-width space
-      {"a\u2028" "b\u2029", "a\\xe2\\x80\\xa8" "b\\xe2\\x80\\xa9"},   // line and paragraph separators
-      {"\ufeff" "bom", "\\xef\\xbb\\xbf" "bom"},                           // zero-width no-break space
-      {"\u2066" "x\u2069", "\\xe2\\x81\\xa6" "x\\xe2\\x81\\xa9"},     // an isolate and its end
-      {"soft\u00ad" "hyphen", "soft\\xc2\\xad" "hyphen"},
-      {"tag\U000e0041", "tag\\xf3\\xa0\\x81\\x81"},                     // a tag character
+      {u8"x\u202eelpmaxe.test", "x\\xe2\\x80\\xaeelpmaxe.test"},  // right-to-left override
+      {u8"goo\u200bgle.test", "goo\\xe2\\x80\\x8bgle.test"},      // zero-width space
+      {u8"a\u2028b\u2029", "a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9"},   // line and paragraph separators
+      {u8"\ufeffbom", "\\xef\\xbb\\xbfbom"},                      // zero-width no-break space
+      {u8"\u2066x\u2069", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},     // an isolate and its end
+      {u8"soft\u00adhyphen", "soft\\xc2\\xadhyphen"},             // the soft hyphen
+      {u8"tag\U000e0041", "tag\\xf3\\xa0\\x81\\x81"},             // a tag character
       // A combining mark opening a text would sit on the '=' before it.
-      {"\u0338" "evil.test", "\\xcc\\xb8" "evil.test"},
-      {"\u20dd" "x", "\\xe2\\x83\\x9d" "x"},                               // an enclosing mark (Me)
+      {u8"\u0338evil.test", "\\xcc\\xb8evil.test"},
+      {u8"\u20ddx", "\\xe2\\x83\\x9dx"},  // an enclosing mark (Me)
       // Inside a name a mark belongs to its letter; after an escape it would change the escape's digit.
-      {"cafe\u0301.test", "cafe\u0301.test"},
-      {"\x1b\u0301", "\\x1b\\xcc\\x81"},
-      {"\u05d0\u05b8", "\u05d0\u05b8"},                                        // Hebrew alef with a point
+      {u8"cafe\u0301.test", u8"cafe\u0301.test"},
+      {u8"\x1b\u0301", "\\x1b\\xcc\\x81"},
+      {u8"\u05d0\u05b8", u8"\u05d0\u05b8"},  // Hebrew alef with a point
       // Letters of every script pass.
-      {"\u65e5\u672c.\u0645\u062b\u0627\u0644", "\u65e5\u672c.\u0645\u062b\u0627\u0644"},
+      {u8"\u65e5\u672c.\u0645\u062b\u0627\u0644", u8"\u65e5\u672c.\u0645\u062b\u0627\u0644"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EscapeControlCharacters(c.text), c.escaped) << c.escaped;

@@ -36,7 +36,8 @@ inline ReferenceCharacter DecodeUtf8Reference(std::string_view text) {
     code_point = (code_point << 6) | (byte(i) & 0x3fu);
   }
   constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};  // below these a form is overlong
-  if (code_point < kSmallest[size] || code_point > 0x10ffff || (code_point >= 0xd800 && code_point <= 0xdfff)) {
+  if (code_point < kSmallest[size] || code_point > 0x10ffff ||
+      (code_point >= 0xd800 && code_point <= 0xdfff)) {
     return stray;
   }
   return {size, code_point, true};

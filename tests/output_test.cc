@@ -79,6 +79,8 @@ TEST(Escaping, C1ControlsAreEscapedAndOtherHighBytesPass) {
 }
 
 TEST(Escaping, ACodePageIsCutIntoTheCharactersWindowsDecodes) {
+  if (!IconvKnows("CP932") || !IconvKnows("CP1252"))
+    GTEST_SKIP() << "glibc here has no decoder of 932 or 1252";
   const CodePage& shift_jis = ShiftJisCodePage();
   const CodePage& western = WesternCodePage();
   const struct {
@@ -169,6 +171,8 @@ TEST(Escaping, CharactersThatReorderOrHideTextAreEscaped) {
 // The same rule on the characters a code page decodes to: 1256 has bytes for U+200E and U+200F (0xfd,
 // 0xfe) and an Arabic mark (0xf0, U+064B), where 1252 has letters.
 TEST(Escaping, ACodePagesBidiMarksAreEscaped) {
+  if (!IconvKnows("CP1256") || !IconvKnows("CP1252"))
+    GTEST_SKIP() << "glibc here has no decoder of 1256 or 1252";
   const CodePage arabic = IconvCodePage("CP1256");
   EXPECT_EQ(EscapeAnswerText("\xc7\xfd\xc8\xfe", &arabic), "\xc7\\xfd\xc8\\xfe");
   EXPECT_EQ(EscapeAnswerText("\xc7\xfd\xc8\xfe", &WesternCodePage()), "\xc7\xfd\xc8\xfe");

@@ -26,6 +26,16 @@ inline char16_t IconvDecode(iconv_t decoder, std::string bytes, bool* incomplete
   return one_unit ? out[0] : 0;
 }
 
+// Whether glibc can decode the code page it calls `name`: its decoders are modules of the system's
+// (gconv), which the arm64 C library of Debian's cross packages does not ship, so an arm64 build run
+// under qemu-user has none; the native build runs the same tests.
+inline bool IconvKnows(const char* name) {
+  const iconv_t decoder = iconv_open("UTF-16LE", name);
+  if (decoder == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(decoder);
+  return true;
+}
+
 // The code page glibc calls `name`, as the tool's CodePage: a byte that is the start of a longer
 // character is a lead byte, and a pair is a character where glibc decodes it to one.
 inline CodePage IconvCodePage(const char* name) {

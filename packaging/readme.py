@@ -30,6 +30,7 @@ RELEASES = {
         "## Output and exit status",
         "## How it differs from getent, host and dig",
         "## Careful with what comes back",
+        "## Platforms",
     ],
 }
 MANUAL = {

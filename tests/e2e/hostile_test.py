@@ -121,6 +121,25 @@ class Hostile(unittest.TestCase):
             block("192.0.2.30=ctl\\x01\\x1b[31m\\x7f.test", "ctl\\x01\\x1b[31m\\x7f.test=192.0.2.30"),
         )
 
+    def test_names_that_would_show_as_others_come_out_escaped(self):
+        # A bidi override turns the line around its '=', a zero-width space hides a difference, U+2028
+        # and U+2029 end a line for some readers, U+FEFF and the isolates vanish, a combining mark opening
+        # the answer sits on the '='. An accent inside a name belongs to its letter and stays.
+        names = {
+            "192.0.2.37": ("x\u202eelpmaxe.test", "x\\xe2\\x80\\xaeelpmaxe.test"),
+            "192.0.2.38": ("goo\u200bgle.test", "goo\\xe2\\x80\\x8bgle.test"),
+            "192.0.2.39": ("a\u2028b\u2029c.test", "a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9c.test"),
+            "192.0.2.45": ("\ufeffbom.test", "\\xef\\xbb\\xbfbom.test"),
+            "192.0.2.46": ("\u2066iso\u2069.test", "\\xe2\\x81\\xa6iso\\xe2\\x81\\xa9.test"),
+            "192.0.2.47": ("\u0338evil.test", "\\xcc\\xb8evil.test"),
+            "192.0.2.48": ("cafe\u0301.test", "cafe\u0301.test"),
+        }
+        hosts = b"127.0.0.1\tlocalhost\n" + b"".join(
+            f"{address}\t{name}\n".encode() for address, (name, _) in names.items())
+        result = run(list(names), etc={"hosts": hosts})
+        self.expect(result, *(bblock(f"{address}={shown}".encode(), f"{shown}={address}".encode())
+                              for address, (_, shown) in names.items()))
+
     def test_names_at_and_over_the_dns_length_limit(self):
         too_long = "e" * 63 + "." + LONGEST_DNS_NAME[64:] + "e"  # 254 characters
         self.expect(

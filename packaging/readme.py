@@ -13,7 +13,8 @@ import re
 import sys
 
 # Per release: the README's sections in order, each by its heading; a "## A / ### B" entry takes that
-# subsection alone, under the heading given after "->".
+# subsection alone, under the heading given after "->"; "## A - ### B" takes the section without that
+# subsection.
 RELEASES = {
     "linux": [
         "## What it prints",
@@ -27,7 +28,7 @@ RELEASES = {
         "## What it prints",
         "## Installing / ### The Windows zip -> ## Installing",
         "## On Windows",
-        "## Output and exit status",
+        "## Output and exit status - ### Reading the output from a script",
         "## How it differs from getent, host and dig",
         "## Careful with what comes back",
         "## Platforms",
@@ -50,6 +51,7 @@ def make(release, readme):
     out = [opening.rstrip() + "\n\n" + MANUAL[release] + "\n"]
     for entry in RELEASES[release]:
         path, _, heading = entry.partition(" -> ")
+        path, _, left_out = path.partition(" - ")
         names = path.split(" / ")
         if names[0] not in top:
             sys.exit(f"readme.py: README.md has no section {names[0]!r}")
@@ -59,6 +61,11 @@ def make(release, readme):
             if names[1] not in sub:
                 sys.exit(f"readme.py: README.md has no section {names[1]!r} under {names[0]!r}")
             body = sub[names[1]]
+        if left_out:
+            before, sub = sections(body, "###")
+            if left_out not in sub:
+                sys.exit(f"readme.py: README.md has no section {left_out!r} under {names[0]!r}")
+            body = before + "".join(f"{name}{text}" for name, text in sub.items() if name != left_out)
         # Within one release, the other releases' sections are not there to be seen.
         body = re.sub(r' See "(On Windows|Building and testing)"( below)?\.', "", body)
         out.append(f"\n{heading or names[0]}\n{body.rstrip()}\n")

@@ -258,14 +258,20 @@ class UnicodeCommandLine(unittest.TestCase):
         self.expect('"twoway.exe"localhost multi.test', *both)
 
 
-def make_japanese_locale(folder):
-    """A ja_JP.UTF-8 locale of our own, from which Wine takes code page 932; gives the environment."""
+def make_locales(folder, *names):
+    """Locales of our own (ja_JP, en_US, ...) in UTF-8, under `folder`, for LOCPATH."""
     if shutil.which("localedef") is None or not os.path.isdir("/usr/share/i18n/locales"):
         if os.environ.get("TWOWAY_REQUIRE_ALL_TESTS") == "1":
             raise AssertionError("localedef and the locale sources are missing (Debian: locales)")
         raise unittest.SkipTest("localedef and the locale sources are missing (Debian: locales)")
-    subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", os.path.join(folder, "ja_JP.UTF-8")],
-                   check=True, capture_output=True)
+    for name in names:
+        subprocess.run(["localedef", "-i", name, "-f", "UTF-8", os.path.join(folder, f"{name}.UTF-8")],
+                       check=True, capture_output=True)
+
+
+def make_japanese_locale(folder):
+    """A ja_JP.UTF-8 locale of our own, from which Wine takes code page 932; gives the environment."""
+    make_locales(folder, "ja_JP")
     return {**os.environ, "LOCPATH": folder, "LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
 
 
@@ -466,6 +472,18 @@ class Utf8CodePage(unittest.TestCase):
             block("192.0.2.64=raw\\x9b.test", "raw\\x9b.test=192.0.2.64"))
 
 
+def report_on_console(program, env=None):
+    """Runs `program` with a full standard output and standard error on a console: what the console
+    showed (colour and cursor sequences left out) and the exit status."""
+    pid, master = pty.fork()
+    if pid == 0:
+        full = os.open("/dev/full", os.O_WRONLY)
+        os.dup2(full, 1)
+        os.execvpe("wine", ["wine", program, "localhost"], env or os.environ)
+    received, status = expected.read_terminal(pid, master)
+    return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received), status
+
+
 class Reports(unittest.TestCase):
     def test_a_report_on_a_console_shows_the_programs_characters(self):
         # Standard output is full, standard error the console: the report names café.exe, whose "é"
@@ -473,16 +491,27 @@ class Reports(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             cafe = os.path.join(folder, "caf\u00e9.exe")
             shutil.copy(TWOWAY_EXE, cafe)
-            pid, master = pty.fork()
-            if pid == 0:
-                full = os.open("/dev/full", os.O_WRONLY)
-                os.dup2(full, 1)
-                os.execvp("wine", ["wine", cafe, "localhost"])
-            received, status = expected.read_terminal(pid, master)
-        received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
+            received, status = report_on_console(cafe)
         self.assertEqual(status, 1)
         self.assertEqual(received, "caf\u00e9.exe: cannot write to standard output: Disk full (error 112)\r\r\n"
                          .encode())
+
+    def test_the_system_message_in_the_users_language_where_it_can_be_shown(self):
+        # A Japanese user interface on an English code page (1252): a console shows the Japanese message,
+        # its closing 。 trimmed; a file receives the code page's bytes, which cannot hold it, so the
+        # English message, not question marks.
+        with tempfile.TemporaryDirectory() as folder:
+            make_locales(folder, "ja_JP", "en_US")
+            env = {**os.environ, "LOCPATH": folder, "LANG": "en_US.UTF-8", "LC_MESSAGES": "ja_JP.UTF-8"}
+            env.pop("LC_ALL", None)
+            received, status = report_on_console(TWOWAY_EXE, env)
+            self.assertEqual(status, 1)
+            self.assertEqual(received.decode(), "twoway.exe: cannot write to standard output: "
+                             "\u30c7\u30a3\u30b9\u30af\u304c\u3044\u3063\u3071\u3044\u3067\u3059 (error 112)\r\r\n")
+            with open("/dev/full", "wb") as full:
+                result = wine("localhost", stdout=full, env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"twoway.exe: cannot write to standard output: Disk full (error 112)\r\n")
 
 
 class NonBlockingPipe(unittest.TestCase):

@@ -2,6 +2,10 @@
 
 #include "output/unicode_table.h"
 
+namespace {
+
+// Whether a character is written escaped; `joins_own_text` where it follows what the tool wrote itself
+// (the start of the text, or an escape), which a combining mark would change.
 bool IsEscapedCharacter(const TextCharacter& character, bool joins_own_text) {
   const char32_t code_point = character.code_point;
   if (!character.well_formed) return code_point == kNoCodePoint || (code_point >= 0x80 && code_point <= 0x9f);
@@ -15,6 +19,8 @@ bool IsEscapedCharacter(const TextCharacter& character, bool joins_own_text) {
   }
   return false;
 }
+
+}  // namespace
 
 void AppendEscaped(std::string& escaped, std::string_view text, bool answer_text, const CodePage* code_page) {
   static constexpr char kHexDigits[] = "0123456789abcdef";

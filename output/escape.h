@@ -28,7 +28,3 @@ std::string EscapeAnswerText(std::string_view text, const CodePage* code_page = 
 
 // The same, appended to `escaped`, so that a line is copied once.
 void AppendEscaped(std::string& escaped, std::string_view text, bool answer_text, const CodePage* code_page);
-
-// Whether a character is written escaped; `joins_own_text` where it follows what the tool wrote itself
-// (the start of the text, or an escape), which a combining mark would change.
-bool IsEscapedCharacter(const TextCharacter& character, bool joins_own_text);

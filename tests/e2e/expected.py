@@ -44,7 +44,8 @@ SEPARATOR = "==========================="
 
 
 def lines(texts, line_end):
-    return b"".join(text.encode() + line_end for text in texts)
+    """The texts as lines; a text given as bytes (a code page's own, or not UTF-8) is taken as it is."""
+    return b"".join((text if isinstance(text, bytes) else text.encode()) + line_end for text in texts)
 
 
 def banner(line_end):

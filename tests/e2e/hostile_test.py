@@ -31,11 +31,6 @@ def block(first, second):
     return expected.block(first, second, b"\n")
 
 
-def bblock(first, second):
-    """A block from byte strings."""
-    return first + b"\n" + second + b"\n" + expected.SEPARATOR.encode() + b"\n"
-
-
 def run(arguments, etc=None, timeout=120, address_space_kib=None):
     """Runs twoway; `etc` maps file names under /etc to contents bound over them for this run only, and
     `address_space_kib` limits twoway's address space (not that of the mounts before it)."""
@@ -106,12 +101,12 @@ class Hostile(unittest.TestCase):
                       b"\x85\xfe.test"], etc={"hosts": hosts})
         self.expect(
             result,
-            bblock(b"caf\xc3\xa9.test=192.0.2.40", b"192.0.2.40=caf\xc3\xa9.test"),
-            bblock(b"192.0.2.41=\xe2\x82\xac.test", b"\xe2\x82\xac.test=192.0.2.41"),
+            block(b"caf\xc3\xa9.test=192.0.2.40", b"192.0.2.40=caf\xc3\xa9.test"),
+            block(b"192.0.2.41=\xe2\x82\xac.test", b"\xe2\x82\xac.test=192.0.2.41"),
             block("192.0.2.42=raw\\x9b31mred.test", "raw\\x9b31mred.test=192.0.2.42"),
             block("192.0.2.43=utf\\xc2\\x9b31mred.test", "utf\\xc2\\x9b31mred.test=192.0.2.43"),
-            bblock(b"192.0.2.44=latin\xe9\xff.test", b"latin\xe9\xff.test=192.0.2.44"),
-            bblock(b"\\x85\xfe.test=", b"="),
+            block(b"192.0.2.44=latin\xe9\xff.test", b"latin\xe9\xff.test=192.0.2.44"),
+            block(b"\\x85\xfe.test=", b"="),
         )
 
     def test_control_bytes_in_hosts_file_names_come_out_escaped(self):
@@ -137,7 +132,7 @@ class Hostile(unittest.TestCase):
         hosts = b"127.0.0.1\tlocalhost\n" + b"".join(
             f"{address}\t{name}\n".encode() for address, (name, _) in names.items())
         result = run(list(names), etc={"hosts": hosts})
-        self.expect(result, *(bblock(f"{address}={shown}".encode(), f"{shown}={address}".encode())
+        self.expect(result, *(block(f"{address}={shown}".encode(), f"{shown}={address}".encode())
                               for address, (_, shown) in names.items()))
 
     def test_names_at_and_over_the_dns_length_limit(self):

@@ -275,11 +275,6 @@ def make_japanese_locale(folder):
     return {**os.environ, "LOCPATH": folder, "LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
 
 
-def separator_block(first, second):
-    """A block of two answer lines given as bytes (the code page's own), and the separator."""
-    return first + CRLF + second + CRLF + expected.SEPARATOR.encode() + CRLF
-
-
 class DoubleByteCodePage(unittest.TestCase):
     """Code page 932: 表 is 0x95 0x5c, its trail byte the byte of a backslash; 日本 is 0x93 0xfa 0x96 0x7b,
     whose trail bytes the first lead byte's row (0x81) leaves unassigned."""
@@ -327,9 +322,9 @@ class DoubleByteCodePage(unittest.TestCase):
         result = self.run_exe("\u65e5\u672c.test", "\u65e5\u8868.test", konnichiwa, sakura, "\u5b89\u5bdb", "\uff41")
         expected.assert_complete_run(
             self, result, BANNER,
-            separator_block(nihon + b"=192.0.2.60", b"192.0.2.60=" + nihon),
-            separator_block(nippyo + b"=192.0.2.61", b"192.0.2.61=" + nippyo),
-            *(separator_block(text.encode("cp932") + b"=", b"=") for text in [konnichiwa, sakura, "\u5b89\u5bdb", "\uff41"]))
+            block(nihon + b"=192.0.2.60", b"192.0.2.60=" + nihon),
+            block(nippyo + b"=192.0.2.61", b"192.0.2.61=" + nippyo),
+            *(block(text.encode("cp932") + b"=", b"=") for text in [konnichiwa, sakura, "\u5b89\u5bdb", "\uff41"]))
 
     def test_answers_with_pairs_the_code_page_lacks_and_controls_are_escaped(self):
         # 0x85 0x5c is no character of 932: the lead byte is escaped and the 0x5c after it is a
@@ -347,8 +342,8 @@ class DoubleByteCodePage(unittest.TestCase):
         # Wine's own words when it fails, whole, rather than cut short by the comparison's message.
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
         expected.assert_complete_run(self, result, BANNER,
-                                     separator_block(name + b"=", b"="),
-                                     separator_block("\uff41".encode("cp932") + b"=", b"="))
+                                     block(name + b"=", b"="),
+                                     block("\uff41".encode("cp932") + b"=", b"="))
 
 
 def windows_code_page_table(code_page):
@@ -466,7 +461,7 @@ class Utf8CodePage(unittest.TestCase):
             self, result, BANNER,
             block("c1\\xc2\\x9b31mred.test=", "="),
             block("a\\xc2\\x85b=", "="),
-            separator_block("\u65e5\u672c".encode() + b"=", b"="),
+            block("\u65e5\u672c".encode() + b"=", b"="),
             # A lone 0x9b from the hosts file, which no UTF-8 sequence holds: a C1 control to an 8-bit
             # terminal.
             block("192.0.2.64=raw\\x9b.test", "raw\\x9b.test=192.0.2.64"))

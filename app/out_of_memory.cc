@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "output/code_page.h"
-#include "output/escape.h"
+#include "text/code_page.h"
+#include "text/escape.h"
 #include "output/stdout.h"
 
 namespace {

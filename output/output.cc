@@ -1,6 +1,6 @@
 #include "output/output.h"
 
-#include "output/escape.h"
+#include "text/escape.h"
 #include "output/stdout.h"
 
 Output OpenStandardOutput() {

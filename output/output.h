@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/code_page.h"
+#include "text/code_page.h"
 
 struct Output {
   bool console = false;  // standard output is a console; asked once, when the run opens it
@@ -26,7 +26,7 @@ struct Output {
 // An Output on the process's standard output.
 Output OpenStandardOutput();
 
-// Writes `text`, its control characters escaped (output/escape.h), as one line: for the fixed lines
+// Writes `text`, its control characters escaped (text/escape.h), as one line: for the fixed lines
 // (banner, separator, usage). False once any write of `out` has failed.
 bool WriteLine(Output& out, std::string_view text);
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/escape.h"
+#include "text/escape.h"
 #include "tests/fakes/code_pages.h"
 #include "tests/fakes/fake_stdout.h"
 

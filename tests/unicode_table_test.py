@@ -1,4 +1,4 @@
-"""The escaping's table of Unicode classes (output/unicode_table.cc) against Python's own Unicode
+"""The escaping's table of Unicode classes (text/unicode_table.cc) against Python's own Unicode
 database, and against its generator run again on the Unicode Character Database the machine has.
 
     python3 unicode_table_test.py SOURCE_DIR

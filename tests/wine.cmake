@@ -9,7 +9,7 @@ find_package(Python3 COMPONENTS Interpreter)
 add_executable(console_probe e2e/console_probe_win32.cc)
 add_executable(launch e2e/launch_win32.cc)
 add_executable(version_probe e2e/version_probe_win32.cc)
-add_executable(code_page_probe e2e/code_page_probe_win32.cc ../output/code_page_win32.cc)
+add_executable(code_page_probe e2e/code_page_probe_win32.cc ../text/code_page_win32.cc)
 target_include_directories(code_page_probe PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(version_probe PRIVATE version)
 target_link_options(console_probe PRIVATE -static)
@@ -32,7 +32,8 @@ target_link_options(twoway_utf8 PRIVATE -static)
 
 find_program(WINE_COMMAND wine)
 find_program(WINEBOOT_COMMAND wineboot)
-if(NOT WINE_COMMAND OR NOT WINEBOOT_COMMAND OR NOT Python3_FOUND)
+find_program(WINESERVER_COMMAND wineserver)
+if(NOT WINE_COMMAND OR NOT WINEBOOT_COMMAND OR NOT WINESERVER_COMMAND OR NOT Python3_FOUND)
   add_test(NAME wine_end_to_end
     COMMAND sh -c [[echo "skipped: twoway.exe under Wine (apt-get install wine wine64 python3)"; [ "$TWOWAY_REQUIRE_ALL_TESTS" != 1 ] || exit 1; exit 77]])
   set_tests_properties(wine_end_to_end PROPERTIES SKIP_RETURN_CODE 77)
@@ -40,12 +41,16 @@ if(NOT WINE_COMMAND OR NOT WINEBOOT_COMMAND OR NOT Python3_FOUND)
 endif()
 
 set(TWOWAY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-add_test(NAME wine_prefix COMMAND ${WINEBOOT_COMMAND} -i)
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300
-  ENVIRONMENT "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+# wineboot returns before its wineserver has written the new prefix's registry (it does so when it ends,
+# some seconds later): the parts wait for that, or each would find the prefix unfinished and boot it again
+# while the others run. Wine's Mono and Gecko are not needed, nor its menu builder (which writes desktop
+# entries into the home folder).
+set(wine_environment "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
+add_test(NAME wine_prefix COMMAND sh -c "\"$0\" -i && \"$1\" -w" ${WINEBOOT_COMMAND} ${WINESERVER_COMMAND})
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${wine_environment}")
 # The suite in parts that ctest runs side by side, each in a namespace of its own over the one prefix.
 set(wine_parts
-  "runs:Runs RawCommandLine WriteFailures Reports NonBlockingPipe TheExe"
+  "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports NonBlockingPipe TheExe"
   "console:Console UnicodeCommandLine Utf8CodePage"
   "code_pages:DoubleByteCodePage CodePageTables")
 foreach(part IN LISTS wine_parts)
@@ -58,5 +63,5 @@ foreach(part IN LISTS wine_parts)
             $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>
             $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8> ${classes})
   set_tests_properties(wine_${name} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600
-    ENVIRONMENT "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+    ENVIRONMENT "${wine_environment}")
 endforeach()

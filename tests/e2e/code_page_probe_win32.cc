@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "output/code_page_win32.h"
+#include "text/code_page_win32.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

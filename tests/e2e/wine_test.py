@@ -30,15 +30,79 @@ def block(first, second):
     return expected.block(first, second, CRLF)
 
 
+# Wine writes lines of its own to the standard error of whichever process is running when something
+# happens elsewhere in the session: a background service (winedevice.exe hosting the device drivers,
+# started on demand and inheriting the standard error of the process that woke it) that faults while the
+# machine is busy, or a debug channel's "0123:err:..." line. They are about Wine, not about twoway: they are
+# set aside and counted, and the count printed at the end, so that a rise is seen. A line that names the
+# program under test is never set aside, and a fault of the program itself still fails its test by its
+# exit status and its missing lines.
+WINE_OWN_LINE = re.compile(rb"^(?:\x1b\[[0-9;?]*[A-Za-z])*(?:wine: |wine client error|[0-9a-f]{4}:(?:err|fixme|warn|trace):)")
+wine_lines_set_aside = []
+
+
+def set_aside_wines_own_lines(written, program):
+    """`written` without the lines Wine wrote about other processes of the session (see above); `program`
+    is the path of the program run."""
+    own_name = os.path.splitext(os.path.basename(program))[0].encode("utf-8", "surrogateescape")
+    kept = []
+    for line in written.splitlines(keepends=True):
+        if WINE_OWN_LINE.match(line) and own_name.lower() not in line.lower():
+            wine_lines_set_aside.append(line)
+        else:
+            kept.append(line)
+    return b"".join(kept)
+
+
+def run_wine(program, *arguments, **options):
+    """Runs `program` under Wine, as subprocess.run does; its standard error, when captured, without
+    Wine's lines about other processes."""
+    result = subprocess.run(["wine", program, *arguments], **options)
+    if isinstance(result.stderr, bytes):
+        result.stderr = set_aside_wines_own_lines(result.stderr, program)
+    return result
+
+
+def on_terminal(program, *arguments, env=None, before_exec=None):
+    """Runs `program` under Wine on a pseudo-terminal: what the terminal received, without Wine's lines
+    about other processes, and the exit status."""
+    pid, master = pty.fork()
+    if pid == 0:
+        if before_exec:
+            before_exec()
+        os.execvpe("wine", ["wine", program, *arguments], env or os.environ)
+    received, status = expected.read_terminal(pid, master)
+    return set_aside_wines_own_lines(received, program), status
+
+
 def wine(*arguments, **options):
     """Runs twoway.exe; Wine quotes the arguments into a command line of their own."""
     options.setdefault("stdout", subprocess.PIPE)
     options.setdefault("stderr", subprocess.PIPE)
-    return subprocess.run(["wine", TWOWAY_EXE, *arguments], timeout=120, **options)
+    return run_wine(TWOWAY_EXE, *arguments, timeout=120, **options)
 
 
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
+
+
+class WinesOwnLines(unittest.TestCase):
+    def test_only_wines_lines_about_other_processes_are_set_aside(self):
+        service_fault = (b"wine: Unhandled page fault on read access to 0000000000000000 at address "
+                         b"00006FFFFFC41234 (thread 0104), starting debugger...\r\n")
+        report = b"twoway.exe: cannot write to standard output: Disk full (error 112)\r\n"
+        for written, kept in [
+            (service_fault + report, report),
+            (b"0104:err:ntoskrnl:ZwLoadDriver failed to create driver L\"WineBus\"\r\n" + report, report),
+            (b"\x1b[?25lwine: Unhandled page fault on read access\r\n", b""),
+            # About the program itself, or not Wine's at all: kept, and compared.
+            (b"wine: Unhandled exception 0xc0000005 in thread 24 at address 0000000140001000 (twoway.exe)\r\n",) * 2,
+            (b"wine client error:24: write: Bad file descriptor (twoway)\n",) * 2,
+            (b"Unhandled exception: page fault on read access\r\n",) * 2,
+        ]:
+            with self.subTest(written=written):
+                self.assertEqual(set_aside_wines_own_lines(written, "/x/twoway.exe"), kept)
+        wine_lines_set_aside.clear()
 
 
 class Runs(unittest.TestCase):
@@ -101,7 +165,7 @@ class RawCommandLine(unittest.TestCase):
     def run_batch(self, command_line):
         with tempfile.TemporaryDirectory() as folder:
             batch = write_batch(folder, windows_path(TWOWAY_EXE).encode() + b" " + command_line)
-            return subprocess.run(["wine", "cmd", "/c", batch], capture_output=True, timeout=120)
+            return run_wine("cmd", "/c", batch, capture_output=True, timeout=120)
 
     def test_quotes_group_and_vanish_and_touching_pieces_join(self):
         result = self.run_batch(b'"nowhere .test"x  multi.test "" a\\"b c"')
@@ -136,6 +200,7 @@ class WriteFailures(unittest.TestCase):
         result = subprocess.run(
             ["sh", "-c", 'exec wine "$0" localhost >&-', TWOWAY_EXE], stderr=subprocess.PIPE, timeout=120
         )
+        result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
         self.expect_failure(result, 6)  # ERROR_INVALID_HANDLE
 
     def test_pipe_whose_reader_has_gone(self):
@@ -152,10 +217,7 @@ class WriteFailures(unittest.TestCase):
 class Console(unittest.TestCase):
     @staticmethod
     def on_console(*command):
-        pid, master = pty.fork()
-        if pid == 0:
-            os.execvp("wine", ["wine", *command])
-        return expected.read_terminal(pid, master)
+        return on_terminal(*command)
 
     def test_banner_in_light_green_then_the_consoles_own_colours(self):
         received, status = self.on_console(TWOWAY_EXE, "localhost")
@@ -199,8 +261,10 @@ def launch(command_line, *options, program=None):
     """Starts twoway.exe (or `program`) with CreateProcessW and exactly `command_line`, as PowerShell,
     Python's subprocess and Explorer do."""
     environment = {**os.environ, "TWOWAY_COMMAND_LINE": command_line}
-    return subprocess.run(["wine", LAUNCH, *options, windows_path(program or TWOWAY_EXE)], env=environment,
-                          capture_output=True, timeout=300)
+    result = subprocess.run(["wine", LAUNCH, *options, windows_path(program or TWOWAY_EXE)], env=environment,
+                            capture_output=True, timeout=300)
+    result.stderr = set_aside_wines_own_lines(result.stderr, program or TWOWAY_EXE)
+    return result
 
 
 class UnicodeCommandLine(unittest.TestCase):
@@ -246,7 +310,7 @@ class UnicodeCommandLine(unittest.TestCase):
                 with self.subTest(name=name):
                     copy = os.path.join(folder, name)
                     shutil.copy(TWOWAY_EXE, copy)
-                    result = subprocess.run(["wine", copy], capture_output=True, timeout=120)
+                    result = run_wine(copy, capture_output=True, timeout=120)
                     expected.assert_complete_run(self, result, BANNER,
                                                  b"Usage: " + shown + b" domain1 [domain2] [domain3]...\r\n")
 
@@ -291,8 +355,7 @@ class DoubleByteCodePage(unittest.TestCase):
         shutil.rmtree(cls.folder)
 
     def run_exe(self, *arguments, exe=None):
-        return subprocess.run(["wine", exe or self.exe, *arguments], env=self.env, capture_output=True,
-                              timeout=120)
+        return run_wine(exe or self.exe, *arguments, env=self.env, capture_output=True, timeout=120)
 
     def expect_usage(self, exe, name):
         expected.assert_complete_run(self, self.run_exe(exe=exe), BANNER,
@@ -349,8 +412,7 @@ class DoubleByteCodePage(unittest.TestCase):
 def windows_code_page_table(code_page):
     """The table twoway builds for `code_page`, as code_page_probe prints it: the single bytes' characters,
     the lead bytes, and each lead byte's row of 256 pairs (0 where the pair is no character)."""
-    result = subprocess.run(["wine", CODE_PAGE_PROBE, str(code_page)], capture_output=True, check=True,
-                            timeout=120)
+    result = run_wine(CODE_PAGE_PROBE, str(code_page), capture_output=True, check=True, timeout=120)
     single, lead, rows = {}, set(), {}
     for line in result.stdout.decode().splitlines():
         fields = line.split()
@@ -470,12 +532,10 @@ class Utf8CodePage(unittest.TestCase):
 def report_on_console(program, env=None):
     """Runs `program` with a full standard output and standard error on a console: what the console
     showed (colour and cursor sequences left out) and the exit status."""
-    pid, master = pty.fork()
-    if pid == 0:
-        full = os.open("/dev/full", os.O_WRONLY)
-        os.dup2(full, 1)
-        os.execvpe("wine", ["wine", program, "localhost"], env or os.environ)
-    received, status = expected.read_terminal(pid, master)
+    def full_standard_output():
+        os.dup2(os.open("/dev/full", os.O_WRONLY), 1)
+
+    received, status = on_terminal(program, "localhost", env=env, before_exec=full_standard_output)
     return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received), status
 
 
@@ -521,8 +581,7 @@ class NonBlockingPipe(unittest.TestCase):
 
 class TheExe(unittest.TestCase):
     def test_version_information_reads_back(self):
-        result = subprocess.run(["wine", VERSION_PROBE, windows_path(TWOWAY_EXE)], capture_output=True,
-                                timeout=120)
+        result = run_wine(VERSION_PROBE, windows_path(TWOWAY_EXE), capture_output=True, timeout=120)
         self.assertEqual(result.returncode, 0, result.stdout)
         values = dict(line.split("=", 1) for line in result.stdout.decode().splitlines())
         self.assertEqual(values["FixedFileVersion"], "1.0.0.0")
@@ -549,8 +608,42 @@ class TheExe(unittest.TestCase):
             copy = os.path.join(deep, "two way.exe")
             shutil.copy(TWOWAY_EXE, copy)
             self.assertGreater(len(windows_path(copy)), 260)
-            result = subprocess.run(["wine", copy], capture_output=True, timeout=120)
+            result = run_wine(copy, capture_output=True, timeout=120)
         expected.assert_complete_run(self, result, BANNER, b"Usage: two way.exe domain1 [domain2] [domain3]...\r\n")
+
+
+def start_private_session():
+    """Gives this part of the suite a Wine session of its own, started before any test.
+
+    The parts run side by side, each in a private namespace with its own wineserver; over one shared
+    prefix, three servers would each write the registry back when they end, and a part that then finds the
+    prefix changed boots it again while the others run. So each part sees the prefix through an overlay
+    whose writes stay in its own temporary folder. The session is then booted once, its wineserver kept
+    alive for the whole part: the services Wine starts at boot (winedevice.exe, plugplay, rpcss) write to
+    a log of their own instead of to the standard error of whichever test happened to start them."""
+    shared = os.environ["WINEPREFIX"]
+    private = tempfile.mkdtemp(prefix="wineprefix-")
+    layers = {name: os.path.join(private, name) for name in ("upper", "work", "prefix")}
+    for folder in layers.values():
+        os.mkdir(folder)
+    mounted = subprocess.run(
+        ["mount", "-t", "overlay", "overlay", "-o",
+         f"lowerdir={shared},upperdir={layers['upper']},workdir={layers['work']}", layers["prefix"]],
+        capture_output=True)
+    if mounted.returncode == 0:
+        os.environ["WINEPREFIX"] = layers["prefix"]
+    else:
+        print(f"wine_test: the shared prefix, no overlay here: {mounted.stderr.decode().strip()}", file=sys.stderr)
+    subprocess.run(["wineserver", "-p"], check=True)
+    with open(os.path.join(private, "boot.log"), "wb") as log:
+        subprocess.run(["wine", "wineboot"], stdout=log, stderr=log, check=True, timeout=300)
+
+
+def end_private_session():
+    subprocess.run(["wineserver", "-k"], capture_output=True)
+    print(f"Wine's own lines about other processes, set aside: {len(wine_lines_set_aside)}", file=sys.stderr)
+    for line in wine_lines_set_aside:
+        print("  " + line.decode(errors="replace").rstrip(), file=sys.stderr)
 
 
 if __name__ == "__main__":
@@ -560,4 +653,7 @@ if __name__ == "__main__":
     VERSION_PROBE = os.path.abspath(sys.argv.pop(1))
     CODE_PAGE_PROBE = os.path.abspath(sys.argv.pop(1))
     TWOWAY_UTF8_EXE = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    start_private_session()
+    suite = unittest.main(verbosity=2, exit=False)
+    end_private_session()
+    sys.exit(0 if suite.result.wasSuccessful() else 1)

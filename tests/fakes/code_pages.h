@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "output/code_page.h"
+#include "text/code_page.h"
 
 // What `bytes` decode to in `decoder`: one UTF-16 unit, or 0 where they are no (single) character.
 // `incomplete` says whether the bytes are the start of a longer character.

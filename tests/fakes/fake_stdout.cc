@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "output/code_page.h"
+#include "text/code_page.h"
 #include "output/stdout.h"
 
 FakeStdout& TheFakeStdout() {

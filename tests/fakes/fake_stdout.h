@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "output/code_page.h"
+#include "text/code_page.h"
 
 struct FakeStdout {
   bool console = false;

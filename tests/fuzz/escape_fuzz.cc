@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "output/escape.h"
-#include "output/unicode_table.h"
+#include "text/escape.h"
+#include "text/unicode_table.h"
 #include "tests/fakes/code_pages.h"
 #include "tests/fuzz/unescape.h"
 #include "tests/reference_utf8.h"

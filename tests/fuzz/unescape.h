@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "output/code_page.h"
+#include "text/code_page.h"
 
 inline int LowerHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

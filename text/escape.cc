@@ -1,6 +1,6 @@
-#include "output/escape.h"
+#include "text/escape.h"
 
-#include "output/unicode_table.h"
+#include "text/unicode_table.h"
 
 namespace {
 

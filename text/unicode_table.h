@@ -1,6 +1,6 @@
 // What the escaping needs to know of a Unicode character: whether it hides or reorders text, or joins
 // the character before it. The table behind this is generated from the Unicode Character Database by
-// output/unicode_table.py (its first lines name the version); no locale and no library is asked, so every
+// text/unicode_table.py (its first lines name the version); no locale and no library is asked, so every
 // system gives the same answer.
 #pragma once
 

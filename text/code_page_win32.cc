@@ -1,4 +1,4 @@
-#include "output/code_page_win32.h"
+#include "text/code_page_win32.h"
 
 #include <windows.h>
 

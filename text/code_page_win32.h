@@ -2,6 +2,6 @@
 // tests that hold it against the system's decoder.
 #pragma once
 
-#include "output/code_page.h"
+#include "text/code_page.h"
 
 CodePage WindowsCodePage(unsigned id);

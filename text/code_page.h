@@ -1,5 +1,5 @@
 // The characters of the texts twoway writes: where each one starts and ends, and what it shows as. The
-// escaping (output/escape.h) and the output see a text through this.
+// escaping (text/escape.h) and the output see a text through this.
 //   - POSIX, and Windows whose ANSI code page is UTF-8 (65001): a well-formed UTF-8 sequence is one
 //     character; any other byte is one of its own, shown by an 8-bit terminal as the Latin-1 (or C1)
 //     character of its value.

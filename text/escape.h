@@ -1,6 +1,6 @@
 // The escaping of what twoway writes: a character that could forge a line, drive a terminal, or make a
 // line show as another is written as \xHH, one escape for each of its bytes (two lower-case hexadecimal
-// digits). Texts are cut into characters the way the reader's system shows them (output/code_page.h), so
+// digits). Texts are cut into characters the way the reader's system shows them (text/code_page.h), so
 // that an escape never splits a character and never leaves half of one behind. Escaped are:
 //   - controls: C0 (0-31), DEL, C1 (U+0080-U+009F, and on POSIX the bytes 0x80-0x9f that are no part
 //     of a well-formed UTF-8 sequence, which an 8-bit terminal takes for C1 controls);
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/code_page.h"
+#include "text/code_page.h"
 
 // Every character named above written as \xHH per byte; all else unchanged. For the fixed lines
 // (banner, separator, usage line) and the program's name in reports.

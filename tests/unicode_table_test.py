@@ -18,7 +18,7 @@ COMBINING = {"Mn", "Me"}
 
 
 def table_path():
-    return os.path.join(SOURCE_DIR, "output", "unicode_table.cc")
+    return os.path.join(SOURCE_DIR, "text", "unicode_table.cc")
 
 
 def committed_classes():
@@ -54,7 +54,7 @@ class UnicodeTable(unittest.TestCase):
             if os.environ.get("TWOWAY_REQUIRE_ALL_TESTS") == "1":
                 raise AssertionError(message)
             raise unittest.SkipTest(message)
-        generated = subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "output", "unicode_table.py"), DATABASE],
+        generated = subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "text", "unicode_table.py"), DATABASE],
                                    capture_output=True, check=True).stdout.decode()
         with open(table_path(), encoding="utf-8") as source:
             self.assertEqual(source.read(), generated)

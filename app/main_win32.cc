@@ -21,7 +21,9 @@ namespace {
 
 // `word` in the ANSI code page with no best fit: a character the code page lacks becomes '?'. True when
 // the conversion is exact, checked by converting it back, since a code page may still map a character to
-// another one of its own (the ideographic space to a blank) without saying so.
+// another one of its own (the ideographic space to a blank) without saying so. Back strictly: a
+// private-use character that converts to a byte the code page does not define (U+F8F9 to 1253's 0xaa)
+// does not come back, and is no exact conversion.
 bool ToAnsi(std::u16string_view word, std::string& converted) {
   converted.clear();
   if (word.empty()) return true;
@@ -39,7 +41,7 @@ bool ToAnsi(std::u16string_view word, std::string& converted) {
   WideCharToMultiByte(code_page, flags, wide, length, converted.data(), size, question_mark, nullptr);
   std::u16string back(word.size() + 1, u'\0');
   const int back_size =
-      MultiByteToWideChar(code_page, 0, converted.data(), size, reinterpret_cast<wchar_t*>(back.data()),
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, converted.data(), size, reinterpret_cast<wchar_t*>(back.data()),
                           static_cast<int>(back.size()));
   back.resize(static_cast<std::size_t>(back_size > 0 ? back_size : 0));
   return back == word;

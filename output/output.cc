@@ -21,15 +21,15 @@ bool EndLine(Output& out) {
 
 bool WriteLine(Output& out, std::string_view text) {
   if (out.error != 0) return false;
-  AppendEscaped(out.pending, text, false, out.code_page);
+  AppendEscaped(out.pending, text, TextRole::kFixedText, out.code_page);
   return EndLine(out);
 }
 
 bool WriteAnswerLine(Output& out, std::string_view query, std::string_view answer) {
   if (out.error != 0) return false;
-  AppendEscaped(out.pending, query, true, out.code_page);
+  AppendEscaped(out.pending, query, TextRole::kAnswerText, out.code_page);
   out.pending += '=';
-  AppendEscaped(out.pending, answer, true, out.code_page);
+  AppendEscaped(out.pending, answer, TextRole::kAnswerText, out.code_page);
   return EndLine(out);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "output/stdout.h"
+#include "text/code_page.h"
 
 const std::string_view kLineEnd = "\r\n";
 
@@ -82,13 +83,26 @@ std::wstring AnsiCharacters(std::string_view bytes) {
   return characters;
 }
 
+// `bytes` as characters, converted piece by piece as the escaping cuts them: a byte that is no character
+// (a stray UTF-8 lead byte on a UTF-8 ANSI code page) is converted on its own, so that it cannot take
+// the line end or the '=' after it into one replacement character. Empty when a piece cannot convert.
+std::wstring AnsiCharactersByPiece(std::string_view bytes) {
+  std::wstring characters;
+  for (const std::string_view piece : WholeCharacterPieces(bytes, SystemCodePage())) {
+    const std::wstring converted = AnsiCharacters(piece);
+    if (converted.empty()) return {};
+    characters += converted;
+  }
+  return characters;
+}
+
 // The texts are in the ANSI code page, which is what the resolver gives and what a file or a pipe
 // receives; a console shows its own output code page instead (437 by default), so 8-bit characters
 // would show as others there. A console is given the characters themselves.
 int WriteAllToConsole(HANDLE handle, std::string_view bytes) {
   if (handle == nullptr) return ERROR_INVALID_HANDLE;
   if (bytes.empty()) return 0;
-  const std::wstring characters = AnsiCharacters(bytes);
+  const std::wstring characters = AnsiCharactersByPiece(bytes);
   if (characters.empty()) return bytes.size() > kLargestChunk ? ERROR_NOT_ENOUGH_MEMORY : LastError();
   return WriteAllCharacters(handle, characters);
 }
@@ -151,7 +165,7 @@ void WriteErrorReport(std::string_view before, int code, std::string_view after)
   if (IsConsole(STD_ERROR_HANDLE)) {
     // A console shows every character of the message, whatever the ANSI code page holds.
     const std::wstring report =
-        AnsiCharacters(before) + (message.empty() ? L"unknown error" : message) + AnsiCharacters(after);
+        AnsiCharactersByPiece(before) + (message.empty() ? L"unknown error" : message) + AnsiCharactersByPiece(after);
     static_cast<void>(WriteAllCharacters(StandardHandle(STD_ERROR_HANDLE), report));
     return;
   }

@@ -1,5 +1,6 @@
 """The escaping's table of Unicode classes (text/unicode_table.cc) against Python's own Unicode
-database, and against its generator run again on the Unicode Character Database the machine has.
+database, and against its generator run again on the Unicode Character Database the machine has (every
+code point through the escaping itself, judged by the database's lists: tests/escape_test.cc).
 
     python3 unicode_table_test.py SOURCE_DIR
 """
@@ -12,9 +13,12 @@ import unicodedata
 import unittest
 
 SOURCE_DIR = None  # set from the command line
-DATABASE = "/usr/share/unicode/extracted/DerivedGeneralCategory.txt"  # Debian: unicode-data
-HIDDEN = {"Cc", "Cf", "Zl", "Zp"}
+DATABASE = "/usr/share/unicode"  # Debian: unicode-data
+HIDDEN = {"Cc", "Cf", "Zl", "Zp", "Zs"}
 COMBINING = {"Mn", "Me"}
+# Categories of characters that the database's properties (default-ignorable, grapheme extender or spacing
+# mark, Hangul vowel or final) may set apart though Python's categories alone do not say so.
+BY_PROPERTY = {"Mc", "Lo", "Lm", "Sk"}
 
 
 def table_path():
@@ -26,7 +30,7 @@ def committed_classes():
     with open(table_path(), encoding="utf-8") as source:
         text = source.read()
     classes = {}
-    for first, last, kind in re.findall(r"\{0x([0-9a-f]+), 0x([0-9a-f]+), (kHidden|kCombining)\}", text):
+    for first, last, kind in re.findall(r"\{0x([0-9a-f]+), 0x([0-9a-f]+), (kHidden|kJoining)\}", text):
         for code_point in range(int(first, 16), int(last, 16) + 1):
             classes[code_point] = kind
     return text, classes
@@ -40,12 +44,21 @@ class UnicodeTable(unittest.TestCase):
                                 tuple(map(int, unicodedata.unidata_version.split("."))))
         wrong = []
         for code_point in range(0x110000):
-            category = unicodedata.category(chr(code_point))
+            character = chr(code_point)
+            category = unicodedata.category(character)
+            kind = classes.get(code_point)
             if category == "Cn":
                 continue  # unassigned in Python's version; it may be assigned in the table's newer one
-            kind = "kHidden" if category in HIDDEN else "kCombining" if category in COMBINING else None
-            if classes.get(code_point) != kind:
-                wrong.append(f"U+{code_point:04X} {category}: {classes.get(code_point)}")
+            if category in HIDDEN or code_point == 0x2800:
+                right = kind == "kHidden"
+            elif category in COMBINING:
+                right = kind in ("kJoining", "kHidden")  # a variation selector is both, and hidden
+            elif unicodedata.name(character, "").startswith(("HANGUL JUNGSEONG", "HANGUL JONGSEONG")):
+                right = kind in ("kJoining", "kHidden")  # the vowels and finals; the filler is hidden
+            else:
+                right = kind is None or category in BY_PROPERTY
+            if not right:
+                wrong.append(f"U+{code_point:04X} {category}: {kind}")
         self.assertEqual(wrong[:20], [])
 
     def test_the_table_is_what_its_generator_makes(self):

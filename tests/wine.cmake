@@ -52,7 +52,7 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVI
 set(wine_parts
   "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports NonBlockingPipe TheExe"
   "console:Console UnicodeCommandLine Utf8CodePage"
-  "code_pages:DoubleByteCodePage CodePageTables")
+  "code_pages:DoubleByteCodePage CodePageTables WhatCannotBeSeen")
 foreach(part IN LISTS wine_parts)
   string(REGEX REPLACE ":.*" "" name "${part}")
   string(REGEX REPLACE "^[^:]*:" "" classes "${part}")

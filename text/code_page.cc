@@ -44,7 +44,10 @@ TextCharacter FirstUtf8Character(std::string_view text) {
 
 TextCharacter FirstCodePageCharacter(std::string_view text, const CodePage& code_page) {
   const auto first = static_cast<unsigned char>(text[0]);
-  if (!code_page.lead_byte[first]) return {1, code_page.single[first], true};
+  if (!code_page.lead_byte[first]) {
+    if (code_page.single[first] == kUndefinedByte) return {1, kNoCodePoint, false};
+    return {1, code_page.single[first], true};
+  }
   if (text.size() > 1 && !code_page.pairs.empty()) {
     const char16_t pair = code_page.pairs[first * 256u + static_cast<unsigned char>(text[1])];
     if (pair != kNoCharacterPair) return {2, pair, true};
@@ -58,4 +61,21 @@ TextCharacter FirstCodePageCharacter(std::string_view text, const CodePage& code
 TextCharacter FirstCharacter(std::string_view text, const CodePage* code_page) {
   if (code_page == nullptr || code_page->utf8) return FirstUtf8Character(text);
   return FirstCodePageCharacter(text, *code_page);
+}
+
+std::vector<std::string_view> WholeCharacterPieces(std::string_view text, const CodePage* code_page) {
+  std::vector<std::string_view> pieces;
+  std::size_t run = 0;  // where the run of whole characters being gathered starts
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const TextCharacter character = FirstCharacter(text.substr(at), code_page);
+    if (!character.well_formed) {
+      if (at > run) pieces.push_back(text.substr(run, at - run));
+      pieces.push_back(text.substr(at, character.size));
+      run = at + character.size;
+    }
+    at += character.size;
+  }
+  if (text.size() > run) pieces.push_back(text.substr(run));
+  return pieces;
 }

@@ -16,14 +16,16 @@
 // A Windows ANSI code page, as Windows decodes it.
 struct CodePage {
   bool utf8 = false;  // the ANSI code page is UTF-8: cut as on POSIX, and nothing below is used
-  // What each byte shows as on its own (for a lead byte: where its pair is not decoded).
+  // What each byte shows as on its own, or kUndefinedByte where Windows decodes it to no character
+  // (1253's 0xaa, 874's 0xdb): a lenient decode would give a private-use character, shown as nothing.
   std::array<char16_t, 256> single{};
   std::array<bool, 256> lead_byte{};
   // For a double-byte code page, indexed by lead byte * 256 + trail byte: the character Windows decodes
   // that pair to, or kNoCharacterPair. Empty for a single-byte code page.
   std::vector<char16_t> pairs;
 };
-constexpr char16_t kNoCharacterPair = 0;  // no pair of bytes decodes to U+0000
+constexpr char16_t kNoCharacterPair = 0;   // no pair of bytes decodes to U+0000
+constexpr char16_t kUndefinedByte = 0xffff;  // a noncharacter, which no byte decodes to
 
 // The character that opens a text.
 struct TextCharacter {
@@ -35,6 +37,11 @@ constexpr char32_t kNoCodePoint = 0xffffffff;
 
 // The character that opens `text` (not empty): by `code_page`, or by the UTF-8 rule where it is none.
 TextCharacter FirstCharacter(std::string_view text, const CodePage* code_page);
+
+// `text` cut into pieces that convert to characters each on their own: runs of whole characters, and every
+// byte that is no character standing alone, so that a conversion of a piece can never let such a byte
+// take the bytes after it (a line end, an '=') into a character of its own.
+std::vector<std::string_view> WholeCharacterPieces(std::string_view text, const CodePage* code_page);
 
 // The encoding of this system's texts (the command line, the resolver's answers, the program's path),
 // built once: none on POSIX, whose texts are bytes read by the UTF-8 rule; the ANSI code page on Windows.

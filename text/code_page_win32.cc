@@ -35,14 +35,14 @@ CodePage WindowsCodePage(unsigned id) {
       code_page.lead_byte[value] = true;
       double_byte = true;
     }
-    // As the console shows it: without MB_ERR_INVALID_CHARS, so that 0x81 in 1252 is the U+0081 it
-    // becomes there.
+    // A byte the code page does not define fails with MB_ERR_INVALID_CHARS; without the flag Windows
+    // would give it a private-use character, which shows as nothing.
     const char single = static_cast<char>(value);
     wchar_t character = 0;
-    if (MultiByteToWideChar(id, 0, &single, 1, &character, 1) == 1) {
+    if (MultiByteToWideChar(id, MB_ERR_INVALID_CHARS, &single, 1, &character, 1) == 1) {
       code_page.single[value] = static_cast<char16_t>(character);
     } else {
-      code_page.single[value] = u'\xfffd';
+      code_page.single[value] = kUndefinedByte;
     }
   }
   if (double_byte) DecodePairs(id, code_page);

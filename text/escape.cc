@@ -5,14 +5,13 @@
 namespace {
 
 // Whether a character is written escaped; `joins_own_text` where it follows what the tool wrote itself
-// (the start of the text, or an escape), which a combining mark would change.
+// (the start of the text, or an escape), which a joining character would change.
 bool IsEscapedCharacter(const TextCharacter& character, bool joins_own_text) {
-  const char32_t code_point = character.code_point;
-  if (!character.well_formed) return code_point == kNoCodePoint || (code_point >= 0x80 && code_point <= 0x9f);
-  switch (UnicodeClassOf(code_point)) {
+  if (!character.well_formed) return true;
+  switch (UnicodeClassOf(character.code_point)) {
     case UnicodeClass::kHidden:
       return true;
-    case UnicodeClass::kCombining:
+    case UnicodeClass::kJoining:
       return joins_own_text;
     case UnicodeClass::kOrdinary:
       break;
@@ -20,19 +19,22 @@ bool IsEscapedCharacter(const TextCharacter& character, bool joins_own_text) {
   return false;
 }
 
+// Printable ASCII that is one character a byte on every system and passes as it is: every letter,
+// digit and sign but the space, the join and the escape of an answer text.
+bool IsPlainByte(char byte, TextRole role) {
+  if (byte <= ' ' || byte >= 0x7f) return byte == ' ' && role == TextRole::kFixedText;
+  return role == TextRole::kFixedText || (byte != '=' && byte != '\\');
+}
+
 }  // namespace
 
-void AppendEscaped(std::string& escaped, std::string_view text, bool answer_text, const CodePage* code_page) {
+void AppendEscaped(std::string& escaped, std::string_view text, TextRole role, const CodePage* code_page) {
   static constexpr char kHexDigits[] = "0123456789abcdef";
   bool joins_own_text = true;
   while (!text.empty()) {
-    // Most names are printable ASCII: such a run is one character a byte on every system, and is
-    // copied whole.
+    // Most names are printable ASCII: such a run is copied whole.
     std::size_t plain = 0;
-    while (plain < text.size() && text[plain] >= ' ' && text[plain] < 0x7f &&
-           !(answer_text && (text[plain] == '=' || text[plain] == '\\'))) {
-      ++plain;
-    }
+    while (plain < text.size() && IsPlainByte(text[plain], role)) ++plain;
     if (plain > 0) {
       escaped += text.substr(0, plain);
       text.remove_prefix(plain);
@@ -41,8 +43,9 @@ void AppendEscaped(std::string& escaped, std::string_view text, bool answer_text
     }
     const TextCharacter character = FirstCharacter(text, code_page);
     const std::string_view bytes = text.substr(0, character.size);
-    const bool join_or_escape = answer_text && bytes.size() == 1 && (bytes[0] == '=' || bytes[0] == '\\');
-    if (join_or_escape || IsEscapedCharacter(character, joins_own_text)) {
+    // What is left of printable ASCII here is an answer text's space, '=' or '\'.
+    const bool ascii_of_answer = bytes.size() == 1 && bytes[0] >= ' ' && bytes[0] < 0x7f;
+    if (ascii_of_answer || IsEscapedCharacter(character, joins_own_text)) {
       for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         escaped += "\\x";
@@ -60,12 +63,12 @@ void AppendEscaped(std::string& escaped, std::string_view text, bool answer_text
 
 std::string EscapeControlCharacters(std::string_view text, const CodePage* code_page) {
   std::string escaped;
-  AppendEscaped(escaped, text, false, code_page);
+  AppendEscaped(escaped, text, TextRole::kFixedText, code_page);
   return escaped;
 }
 
 std::string EscapeAnswerText(std::string_view text, const CodePage* code_page) {
   std::string escaped;
-  AppendEscaped(escaped, text, true, code_page);
+  AppendEscaped(escaped, text, TextRole::kAnswerText, code_page);
   return escaped;
 }

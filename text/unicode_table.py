@@ -1,59 +1,86 @@
 #!/usr/bin/env python3
 """Writes text/unicode_table.cc: the code points the escaping treats apart, as sorted ranges.
 
-    text/unicode_table.py [/usr/share/unicode/extracted/DerivedGeneralCategory.txt] > text/unicode_table.cc
+    text/unicode_table.py [UCD_FOLDER] > text/unicode_table.cc
 
-The input is the Unicode Character Database's DerivedGeneralCategory.txt (Debian: unicode-data). Two
-classes come out of it:
-  - hidden: Cc (C0, DEL, C1), Cf (format: bidi controls and isolates, zero-width characters, U+FEFF, the
-    soft hyphen, tags), Zl and Zp (U+2028, U+2029): characters that drive a terminal, reorder the text
-    around them, vanish, or end a line for some readers; always escaped.
-  - combining: Mn and Me, escaped where they would join a character the tool wrote itself.
+UCD_FOLDER is the Unicode Character Database (Debian: unicode-data, /usr/share/unicode). Four of its files
+say which characters a reader could not see as the text they are:
+  - extracted/DerivedGeneralCategory.txt: Cc (C0, DEL, C1), Cf (format: bidi controls and isolates,
+    zero-width characters, U+FEFF, the soft hyphen, tags), Zl and Zp (U+2028, U+2029), Zs (the spaces,
+    ASCII's among them) and Cn (unassigned, the noncharacters among them);
+  - DerivedCoreProperties.txt: Default_Ignorable_Code_Point (variation selectors, Hangul fillers, U+034F,
+    and the code points kept for more of them);
+  - PropList.txt: Noncharacter_Code_Point (Cn already; named so that the table says so);
+  - auxiliary/GraphemeBreakProperty.txt: Extend, SpacingMark, V and T, the characters that join the one
+    before them into one cluster (every Mn and Me, the Hangul vowels and finals, and the rest).
+Two classes come out:
+  - hidden: the categories and properties above, and U+2800 (braille blank, a letter that shows as
+    nothing); always escaped. A character assigned by a newer Unicode is unassigned here, and escaped
+    until the table is made again from that version's database.
+  - joining: the grapheme extenders; escaped where they would join a character the tool wrote itself.
 """
 
+import os
 import re
 import sys
 
-HIDDEN = {"Cc", "Cf", "Zl", "Zp"}
-COMBINING = {"Mn", "Me"}
+HIDDEN_CATEGORIES = {"Cc", "Cf", "Zl", "Zp", "Zs", "Cn"}
+HIDDEN_PROPERTIES = {"Default_Ignorable_Code_Point", "Noncharacter_Code_Point"}
+JOINING_BREAKS = {"Extend", "SpacingMark", "V", "T"}
+BLANK_LETTERS = {0x2800}
+SOURCES = ["extracted/DerivedGeneralCategory.txt", "DerivedCoreProperties.txt", "PropList.txt",
+           "auxiliary/GraphemeBreakProperty.txt"]
 
 
-def read_ranges(path):
-    version = None
-    ranges = []
+def read_property_file(path, wanted):
+    """The version named in the file's first line, and every code point whose value is in `wanted`."""
     with open(path, encoding="utf-8") as source:
+        first = source.readline()
+        found = re.match(r"# \w+-(\d+\.\d+\.\d+)\.txt", first)
+        if not found:
+            sys.exit(f"{path}: no version line")
+        points = set()
         for line in source:
-            if version is None:
-                found = re.match(r"# DerivedGeneralCategory-(\d+\.\d+\.\d+)\.txt", line)
-                if found:
-                    version = found[1]
-            fields = line.split("#", 1)[0].split(";")
-            if len(fields) != 2:
+            fields = [field.strip() for field in line.split("#", 1)[0].split(";")]
+            if len(fields) != 2 or fields[1] not in wanted:
                 continue
-            category = fields[1].strip()
-            kind = "kHidden" if category in HIDDEN else "kCombining" if category in COMBINING else None
-            if kind is None:
-                continue
-            first, _, last = fields[0].strip().partition("..")
-            ranges.append([int(first, 16), int(last or first, 16), kind])
-    if version is None:
-        sys.exit(f"{path}: no version line")
-    ranges.sort()
-    merged = []
-    for first, last, kind in ranges:
-        if merged and merged[-1][2] == kind and merged[-1][1] + 1 == first:
-            merged[-1][1] = last
+            first_point, _, last_point = fields[0].partition("..")
+            points.update(range(int(first_point, 16), int(last_point or first_point, 16) + 1))
+    return found[1], points
+
+
+def read_classes(folder):
+    """The database's version, and the code points of each class."""
+    wanted = [HIDDEN_CATEGORIES, HIDDEN_PROPERTIES, HIDDEN_PROPERTIES, JOINING_BREAKS]
+    read = [read_property_file(os.path.join(folder, name), values) for name, values in zip(SOURCES, wanted)]
+    versions = {version for version, _ in read}
+    if len(versions) != 1:
+        sys.exit(f"{folder}: files of different versions: {sorted(versions)}")
+    hidden = read[0][1] | read[1][1] | read[2][1] | BLANK_LETTERS
+    # Hidden wins: a joiner that is also invisible (a variation selector, ZWNJ) is escaped everywhere.
+    joining = read[3][1] - hidden
+    return versions.pop(), hidden, joining
+
+
+def ranges_of(hidden, joining):
+    kinds = {**{point: "kHidden" for point in hidden}, **{point: "kJoining" for point in joining}}
+    ranges = []
+    for point in sorted(kinds):
+        kind = kinds[point]
+        if ranges and ranges[-1][2] == kind and ranges[-1][1] + 1 == point:
+            ranges[-1][1] = point
         else:
-            merged.append([first, last, kind])
-    return version, merged
+            ranges.append([point, point, kind])
+    return ranges
 
 
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode/extracted/DerivedGeneralCategory.txt"
-    version, ranges = read_ranges(path)
+    folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+    version, hidden, joining = read_classes(folder)
     print(f"""\
 // Generated by text/unicode_table.py from the Unicode Character Database {version}
-// (DerivedGeneralCategory.txt; Debian: unicode-data). Do not edit: run the script again.
+// ({", ".join(os.path.basename(name) for name in SOURCES)};
+// Debian: unicode-data). Do not edit: run the script again.
 #include "text/unicode_table.h"
 
 #include <algorithm>
@@ -68,11 +95,11 @@ struct CodePointRange {{
 }};
 
 constexpr UnicodeClass kHidden = UnicodeClass::kHidden;
-constexpr UnicodeClass kCombining = UnicodeClass::kCombining;
+constexpr UnicodeClass kJoining = UnicodeClass::kJoining;
 
 // clang-format off
 constexpr CodePointRange kRanges[] = {{""")
-    for first, last, kind in ranges:
+    for first, last, kind in ranges_of(hidden, joining):
         print(f"    {{0x{first:04x}, 0x{last:04x}, {kind}}},")
     print(f"""\
 }};

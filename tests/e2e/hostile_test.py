@@ -10,6 +10,7 @@ a hosts file or resolv.conf of its own, binds it over the fixture's for that run
 
 import os
 import resource
+import shlex
 import shutil
 import socket
 import subprocess
@@ -17,8 +18,10 @@ import sys
 import tempfile
 import threading
 import time
+import unicodedata
 import unittest
 
+import dns_server
 import expected
 
 TWOWAY = None  # set from the command line
@@ -91,9 +94,10 @@ class Hostile(unittest.TestCase):
         # grows with the output or the lookups.
         self.assertLess(many_kib - few_kib, 4 * argument_kib + 1024)
 
-    def test_c1_controls_are_escaped_and_other_bytes_from_128_on_pass(self):
+    def test_c1_controls_and_bytes_that_are_no_utf8_are_escaped(self):
         # 0x9b is CSI to an 8-bit terminal, U+009B (0xc2 0x9b) to one that honours C1 controls in
-        # UTF-8: either could turn all later output red. UTF-8 and Latin-1 names stay as they are.
+        # UTF-8: either could turn all later output red. UTF-8 names stay as they are; Latin-1 bytes are
+        # no UTF-8, which a terminal drops (tmux) or shows as U+FFFD (xterm, VTE): escaped.
         hosts = (b"127.0.0.1\tlocalhost\n192.0.2.40\tcaf\xc3\xa9.test\n192.0.2.41\t\xe2\x82\xac.test\n"
                  b"192.0.2.42\traw\x9b31mred.test\n192.0.2.43\tutf\xc2\x9b31mred.test\n"
                  b"192.0.2.44\tlatin\xe9\xff.test\n")
@@ -105,8 +109,8 @@ class Hostile(unittest.TestCase):
             block(b"192.0.2.41=\xe2\x82\xac.test", b"\xe2\x82\xac.test=192.0.2.41"),
             block("192.0.2.42=raw\\x9b31mred.test", "raw\\x9b31mred.test=192.0.2.42"),
             block("192.0.2.43=utf\\xc2\\x9b31mred.test", "utf\\xc2\\x9b31mred.test=192.0.2.43"),
-            block(b"192.0.2.44=latin\xe9\xff.test", b"latin\xe9\xff.test=192.0.2.44"),
-            block(b"\\x85\xfe.test=", b"="),
+            block("192.0.2.44=latin\\xe9\\xff.test", "latin\\xe9\\xff.test=192.0.2.44"),
+            block("\\x85\\xfe.test=", "="),
         )
 
     def test_control_bytes_in_hosts_file_names_come_out_escaped(self):
@@ -128,6 +132,15 @@ class Hostile(unittest.TestCase):
             "192.0.2.46": ("\u2066iso\u2069.test", "\\xe2\\x81\\xa6iso\\xe2\\x81\\xa9.test"),
             "192.0.2.47": ("\u0338evil.test", "\\xcc\\xb8evil.test"),
             "192.0.2.48": ("cafe\u0301.test", "cafe\u0301.test"),
+            # Invisible, blank and unassigned characters, and letters of no width that join the character
+            # before them (a Hangul vowel carrying a mark onto the '=').
+            "192.0.2.101": ("localhost\ufe0f", "localhost\\xef\\xb8\\x8f"),
+            "192.0.2.102": ("\u1160", "\\xe1\\x85\\xa0"),
+            "192.0.2.103": ("\u1161\u0338x", "\\xe1\\x85\\xa1\\xcc\\xb8x"),
+            "192.0.2.104": ("pay\u034fpal.test", "pay\\xcd\\x8fpal.test"),
+            "192.0.2.105": ("\u00a0\u3000\u2800", "\\xc2\\xa0\\xe3\\x80\\x80\\xe2\\xa0\\x80"),
+            "192.0.2.106": ("x\u0897\ufdd0.test", "x\\xe0\\xa2\\x97\\xef\\xb7\\x90.test"),
+            "192.0.2.107": ("\u05e9\u05dc\u05d5\u05dd", "\u05e9\u05dc\u05d5\u05dd"),
         }
         hosts = b"127.0.0.1\tlocalhost\n" + b"".join(
             f"{address}\t{name}\n".encode() for address, (name, _) in names.items())
@@ -250,6 +263,107 @@ def require(tool):
         if os.environ.get("TWOWAY_REQUIRE_ALL_TESTS") == "1":
             raise AssertionError(f"{tool} is not installed (TWOWAY_REQUIRE_ALL_TESTS=1)")
         raise unittest.SkipTest(f"{tool} is not installed")
+
+
+class NamesFromTheNetwork(unittest.TestCase):
+    """Whoever answers for an address block names its addresses. glibc refuses a PTR answer that is no
+    host name; musl takes every byte from 0x80 up: what it takes must come out escaped like a name from
+    the hosts file."""
+
+    def test_raw_bytes_in_answers_of_a_name_server(self):
+        names = {
+            "203.0.113.10": (b"localhost\xef\xb8\x8f.test", "localhost\\xef\\xb8\\x8f.test"),  # a variation selector
+            "203.0.113.11": (b"caf\xe9.test", "caf\\xe9.test"),  # Latin-1: no UTF-8
+            "203.0.113.12": (b"\xe1\x85\xa0.test", "\\xe1\\x85\\xa0.test"),  # a Hangul filler
+            "203.0.113.13": (b"ok.test", "ok.test"),
+        }
+        answers = {(dns_server.reverse_name(address), dns_server.TYPE_PTR): name
+                   for address, (name, _) in names.items()}
+        answers[(b"ok.test", dns_server.TYPE_A)] = "203.0.113.13"
+        with dns_server.NameServer("127.0.0.2", answers):
+            result = run(list(names), etc={"resolv.conf": b"nameserver 127.0.0.2\noptions timeout:2 attempts:1\n",
+                                           "hosts": b"127.0.0.1\tlocalhost\n"})
+        musl = os.environ.get("TWOWAY_RESOLVER") == "musl"
+        blocks = []
+        for address, (name, shown) in names.items():
+            if name == b"ok.test":
+                blocks.append(block(f"{address}=ok.test", f"ok.test={address}"))
+            elif musl:
+                blocks.append(block(f"{address}={shown}", f"{shown}="))
+            else:
+                blocks.append(block(f"{address}=", "="))
+        self.expect(result, *blocks)
+
+    expect = Hostile.expect
+
+
+def as_the_eye_sees(text):
+    """What a reader sees of a line a terminal holds: characters of no width (marks, format characters,
+    variation selectors, Hangul fillers, vowels and finals that join the syllable before them, code points
+    unassigned in Python's Unicode) are gone, blanks are spaces, and trailing spaces cannot be seen. Judged by
+    Python's own Unicode database, not by the table twoway carries."""
+    seen = []
+    for character in text:
+        category = unicodedata.category(character)
+        name = unicodedata.name(character, "")
+        if category in ("Mn", "Me", "Cf", "Cn") or "VARIATION SELECTOR" in name or "FILLER" in name \
+                or name.startswith(("HANGUL JUNGSEONG", "HANGUL JONGSEONG")) or character == "\u034f":
+            continue
+        seen.append(" " if category == "Zs" or character == "\u2800" else character)
+    return "".join(seen).rstrip(" ")
+
+
+class Terminal(unittest.TestCase):
+    """The hostile names on a real terminal (tmux, which drops bytes that are no UTF-8 and keeps the rest
+    in its cells), read back from the screen."""
+
+    LOOK_ALIKES = ["localhost.test", "localhost.test\ufe0f", "localhost.test\u200b", "local\u034fhost.test",
+                   "localhost.test\u3000", "localhost.test\u2800", "\u1160localhost.test",
+                   b"localhost.test\xe9", b"local\xc0\xadhost.test"]
+    NAMELESS = {"192.0.2.115": "\u1160", "192.0.2.116": "\u00a0\u2800", "192.0.2.117": "\ufe0f"}
+
+    def test_every_line_shows_as_itself(self):
+        require("tmux")
+        encode = lambda name: name if isinstance(name, bytes) else name.encode()
+        hosts = b"127.0.0.1\tlocalhost\n" + b"".join(b"192.0.2.111\t" + encode(name) + b"\n"
+                                                     for name in self.LOOK_ALIKES)
+        hosts += b"".join(f"{address}\t{name}\n".encode() for address, name in self.NAMELESS.items())
+        hosts += b"192.0.2.118\tunnamed-decoy\n"
+        with tempfile.TemporaryDirectory() as folder:
+            hosts_file = os.path.join(folder, "hosts")
+            with open(hosts_file, "wb") as out:
+                out.write(hosts)
+            script = os.path.join(folder, "run")
+            with open(script, "wb") as out:
+                arguments = b" ".join(b"'" + encode(name) + b"'" for name in self.LOOK_ALIKES)
+                out.write(b"mount --bind " + hosts_file.encode() + b" /etc/hosts\n" +
+                          shlex.join(expected.command(TWOWAY)).encode() + b" " + arguments + b" " +
+                          " ".join(self.NAMELESS).encode() + b" 203.0.113.99\n" +
+                          b"touch " + os.path.join(folder, "done").encode() + b"\nsleep 60\n")
+            environment = {**os.environ, "LANG": "C.UTF-8", "TMUX_TMPDIR": folder}
+            tmux = ["tmux", "-u", "-L", "twoway-test"]
+            subprocess.run([*tmux, "new-session", "-d", "-x", "250", "-y", "80", "unshare", "-m", "sh", script],
+                           env=environment, check=True)
+            try:
+                for _ in range(200):
+                    if os.path.exists(os.path.join(folder, "done")):
+                        break
+                    time.sleep(0.05)
+                screen = subprocess.run([*tmux, "capture-pane", "-p"], env=environment, check=True,
+                                        capture_output=True).stdout.decode()
+            finally:
+                subprocess.run([*tmux, "kill-server"], env=environment)
+        lines = [line for line in screen.splitlines() if "=" in line and set(line) != {"="}]
+        # Each look-alike's forward line, its own query with the same answer: no two may look the same.
+        forward = [as_the_eye_sees(line) for line in lines if line.endswith("=192.0.2.111")]
+        self.assertEqual(len(forward), len(self.LOOK_ALIKES), screen)
+        self.assertEqual(len(set(forward)), len(forward), forward)
+        # A name of nothing visible must not look like no name: only the address without one ends at '='.
+        for address in [*self.NAMELESS, "203.0.113.99"]:
+            reverse = [line for line in lines if line.startswith(address + "=")]
+            self.assertEqual(len(reverse), 1, screen)
+            shown = as_the_eye_sees(reverse[0])
+            self.assertEqual(shown == address + "=", address == "203.0.113.99", shown)
 
 
 @unittest.skipIf(os.environ.get("TWOWAY_SANITIZED") == "1", "the binary is built with sanitizers")

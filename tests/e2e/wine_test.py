@@ -172,9 +172,9 @@ class RawCommandLine(unittest.TestCase):
         self.assertEqual(
             result.stdout,
             BANNER
-            + block("nowhere .testx=", "=")
+            + block("nowhere\\x20.testx=", "=")
             + block("multi.test=192.0.2.10", "192.0.2.10=multi.test")
-            + block("a\\x5cb c=", "="),
+            + block("a\\x5cb\\x20c=", "="),
         )
         self.assertEqual(result.returncode, 0)
 
@@ -465,8 +465,8 @@ class CodePageTables(unittest.TestCase):
 
     def test_the_platform_free_tests_tables_are_windows_own(self):
         # tests/fakes/code_pages.h decodes 932 and 1252 with glibc's iconv, and gives the bytes glibc
-        # leaves undefined what Windows gives them.
-        windows_own = {932: {0x80: 0x0080, 0xA0: 0xF8F0, 0xFD: 0xF8F1, 0xFE: 0xF8F2, 0xFF: 0xF8F3},
+        # leaves undefined what Windows gives them; a byte both leave undefined is no character (0xffff).
+        windows_own = {932: {0x80: 0x0080},
                        1252: {byte: byte for byte in (0x81, 0x8D, 0x8F, 0x90, 0x9D)}}
         for code_page in (932, 1252):
             with self.subTest(code_page=code_page):
@@ -474,8 +474,8 @@ class CodePageTables(unittest.TestCase):
                 glibc = GlibcDecoder(f"CP{code_page}")
                 for byte in range(256):
                     if byte not in lead:
-                        self.assertEqual(single[byte], windows_own[code_page].get(byte) or glibc.decode(bytes([byte])),
-                                         f"{byte:02x}")
+                        self.assertEqual(single[byte], windows_own[code_page].get(byte) or glibc.decode(bytes([byte]))
+                                         or (0xFFFF if byte else 0), f"{byte:02x}")
                 for first in lead:
                     self.assertEqual(rows[first], [glibc.decode(bytes([first, second])) for second in range(256)],
                                      f"row {first:02x}")
@@ -527,6 +527,58 @@ class Utf8CodePage(unittest.TestCase):
             # A lone 0x9b from the hosts file, which no UTF-8 sequence holds: a C1 control to an 8-bit
             # terminal.
             block("192.0.2.64=raw\\x9b.test", "raw\\x9b.test=192.0.2.64"))
+
+    def test_a_variation_selector_and_a_stray_byte_are_escaped(self):
+        result = launch("twoway.exe 192.0.2.85 192.0.2.86", program=TWOWAY_UTF8_EXE)
+        answers = (block("192.0.2.85=vs\\xef\\xb8\\x8f.test", "vs\\xef\\xb8\\x8f.test=192.0.2.85")
+                   + block("192.0.2.86=end\\xf0", "end\\xf0=192.0.2.86"))
+        expected.assert_complete_run(self, result, BANNER, answers)
+        # On a console every line keeps its end and its '=': no byte that is no character is converted
+        # together with what follows it.
+        received, status = on_terminal(TWOWAY_UTF8_EXE, "192.0.2.85", "192.0.2.86")
+        received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
+        self.assertEqual(status, 0)
+        self.assertTrue(received.endswith(answers.replace(b"\n", b"\r\n")), received[-200:])
+
+
+class WhatCannotBeSeen(unittest.TestCase):
+    """A character that cannot be seen as the text it is, in each code page that has one, comes out escaped
+    where the hosts file names it (tests/e2e/fixture/hosts); so does a byte the code page does not define."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp()
+        make_locales(cls.folder, "en_US", "ja_JP", "ko_KR", "vi_VN", "el_GR")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def environment(self, locale):
+        # Wine takes the ANSI code page from the locale: 1252, 932, 949, 1258, 1253.
+        return {**os.environ, "LOCPATH": self.folder, "LANG": f"{locale}.UTF-8", "LC_ALL": f"{locale}.UTF-8"}
+
+    def test_blank_invisible_and_undefined_characters_of_each_code_page(self):
+        for locale, address, shown in [
+            ("en_US", "192.0.2.80", "nb\\xa0sp.test"),              # 1252: a no-break space
+            ("ja_JP", "192.0.2.81", "wide\\x81\\x40space.test"),    # 932: the full-width space
+            ("ko_KR", "192.0.2.82", "\\xa4\\xd4filler.test"),       # 949: U+3164, a Hangul filler
+            ("vi_VN", "192.0.2.83", "\\xccgrave.test"),              # 1258: U+0300 would sit on the '='
+            ("el_GR", "192.0.2.84", "greek\\xaa.test"),              # 1253: 0xaa is no character
+        ]:
+            with self.subTest(locale=locale):
+                result = run_wine(TWOWAY_EXE, address, env=self.environment(locale), capture_output=True,
+                                  timeout=120)
+                expected.assert_complete_run(self, result, BANNER, block(f"{address}={shown}", f"{shown}={address}"))
+
+    def test_an_argument_that_converts_only_to_an_undefined_byte_is_not_asked(self):
+        # U+F8F9 converts to 1253's 0xaa, which converts back to no character.
+        environment = {**self.environment("el_GR"), "TWOWAY_COMMAND_LINE": "twoway.exe \uf8f9 localhost"}
+        result = subprocess.run(["wine", LAUNCH, windows_path(TWOWAY_EXE)], env=environment, capture_output=True,
+                                timeout=300)
+        result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
+        expected.assert_complete_run(self, result, BANNER, block("\\xaa=", "="),
+                                     block("localhost=127.0.0.1", "127.0.0.1=localhost"))
 
 
 def report_on_console(program, env=None):

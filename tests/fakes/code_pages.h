@@ -45,7 +45,9 @@ inline CodePage IconvCodePage(const char* name) {
   bool double_byte = false;
   for (unsigned byte = 0; byte < 256; ++byte) {
     bool incomplete = false;
-    code_page.single[byte] = IconvDecode(decoder, std::string(1, static_cast<char>(byte)), &incomplete);
+    const char16_t single = IconvDecode(decoder, std::string(1, static_cast<char>(byte)), &incomplete);
+    // A byte glibc decodes to nothing, and that starts no pair, the code page does not define.
+    code_page.single[byte] = single == 0 && byte != 0 && !incomplete ? kUndefinedByte : single;
     code_page.lead_byte[byte] = incomplete;
     double_byte = double_byte || incomplete;
   }
@@ -77,9 +79,9 @@ CodePage IconvCodePageAsWindows(const char* name, const WindowsOwnByte (&own)[N]
 }
 
 // Code page 932 (Windows' Shift JIS): 表 is 0x95 0x5c, its trail byte the byte of a backslash. Windows
-// decodes the same pairs as glibc (all 9,604); 0x80 is U+0080 there, 0xa0 and 0xfd-0xff private use.
-constexpr WindowsOwnByte kShiftJisOwnBytes[] = {
-    {0x80, 0x0080}, {0xa0, 0xf8f0}, {0xfd, 0xf8f1}, {0xfe, 0xf8f2}, {0xff, 0xf8f3}};
+// decodes the same pairs as glibc (all 9,604); 0x80 is U+0080 there, and like glibc it decodes 0xa0 and
+// 0xfd-0xff to no character (a lenient decode makes private-use characters of them).
+constexpr WindowsOwnByte kShiftJisOwnBytes[] = {{0x80, 0x0080}};
 inline const CodePage& ShiftJisCodePage() {
   static const CodePage code_page = IconvCodePageAsWindows("CP932", kShiftJisOwnBytes);
   return code_page;

@@ -1,0 +1,107 @@
+"""A name server of the tests' own, on the private loopback of the hermetic namespace: it answers A and PTR
+questions from a table (names as raw bytes, which no ordinary server would serve), each answer after a
+delay of the test's choosing, so that answers can come back late and out of order; names it is told to
+drop are never answered, and everything else is answered "no such name".
+
+    with NameServer("127.0.0.2", answers={...}, delay=lambda: 0.02) as server:
+        ...  # resolv.conf: nameserver 127.0.0.2
+        server.questions  # every question it received, as (name, type)
+"""
+
+import socket
+import struct
+import threading
+
+TYPE_A = 1
+TYPE_PTR = 12
+
+
+def encode_name(name):
+    """`name` (bytes, dot-separated labels of any bytes) in DNS wire form."""
+    wire = b""
+    for label in name.rstrip(b".").split(b"."):
+        wire += bytes([len(label)]) + label
+    return wire + b"\0"
+
+
+def read_question(message):
+    """The name (lower case bytes, no final dot), type and end offset of the first question."""
+    offset, labels = 12, []
+    while message[offset]:
+        length = message[offset]
+        labels.append(message[offset + 1:offset + 1 + length])
+        offset += 1 + length
+    qtype, _ = struct.unpack("!HH", message[offset + 1:offset + 5])
+    return b".".join(labels).lower(), qtype, offset + 5
+
+
+def reverse_name(address):
+    """The PTR question's name for a dotted IPv4 address."""
+    return (".".join(reversed(address.split("."))) + ".in-addr.arpa").encode()
+
+
+class NameServer:
+    """answers: {(name bytes, TYPE_A): "192.0.2.1", (reverse_name(address), TYPE_PTR): b"raw name"};
+    drop: names (bytes) whose questions are never answered; delay: seconds before each answer."""
+
+    def __init__(self, address, answers=None, drop=(), delay=lambda: 0.0):
+        self.answers = {(name.lower(), qtype): value for (name, qtype), value in (answers or {}).items()}
+        self.drop = {name.lower() for name in drop}
+        self.delay = delay
+        self.questions = []
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.bind((address, 53))
+        self.stopped = threading.Event()
+        self.listener = threading.Thread(target=self.serve, daemon=True)
+        self.timers = []
+        self.lock = threading.Lock()
+
+    def __enter__(self):
+        self.listener.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stopped.set()
+        self.listener.join()
+        with self.lock:
+            for timer in self.timers:
+                timer.cancel()
+        self.socket.close()
+
+    def serve(self):
+        self.socket.settimeout(0.05)
+        while not self.stopped.is_set():
+            try:
+                message, client = self.socket.recvfrom(4096)
+            except socket.timeout:
+                continue
+            name, qtype, end = read_question(message)
+            with self.lock:
+                self.questions.append((name, qtype))
+            if name in self.drop:
+                continue
+            reply = self.reply(message, name, qtype, end)
+            # Each answer on a timer of its own: a later question may be answered first.
+            timer = threading.Timer(self.delay(), self.send, (reply, client))
+            with self.lock:
+                self.timers.append(timer)
+            timer.start()
+
+    def send(self, reply, client):
+        if not self.stopped.is_set():
+            self.socket.sendto(reply, client)
+
+    def reply(self, message, name, qtype, end):
+        question = message[12:end]
+        value = self.answers.get((name, qtype))
+        if value is None:
+            # Known name of another type: no data; unknown name: NXDOMAIN.
+            known = any(known_name == name for known_name, _ in self.answers)
+            flags = 0x8180 if known else 0x8183
+            return message[:2] + struct.pack("!HHHHH", flags, 1, 0, 0, 0) + question
+        if qtype == TYPE_A:
+            data = socket.inet_aton(value)
+        else:
+            data = encode_name(value)
+        record = b"\xc0\x0c" + struct.pack("!HHIH", qtype, 1, 60, len(data)) + data
+        return message[:2] + struct.pack("!HHHHH", 0x8180, 1, 1, 0, 0) + question + record

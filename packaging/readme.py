@@ -46,7 +46,20 @@ def sections(text, level):
     return parts[0], {parts[i]: parts[i + 1] for i in range(1, len(parts), 2)}
 
 
+# A passage of README.md that holds for one kind of system only stands between <!-- posix --> and
+# <!-- /posix -->, or <!-- windows --> and <!-- /windows -->: README.md shows both, each release its own.
+OTHER_SYSTEM = {"linux": "windows", "windows": "posix"}
+
+
+def for_release(release, text):
+    """`text` without the other system's passages, and without the markers."""
+    other = OTHER_SYSTEM[release]
+    text = re.sub(rf"<!-- {other} -->.*?<!-- /{other} -->", "", text, flags=re.S)
+    return re.sub(r"<!-- /?(posix|windows) -->", "", text)
+
+
 def make(release, readme):
+    readme = for_release(release, readme)
     opening, top = sections(readme, "##")
     out = [opening.rstrip() + "\n\n" + MANUAL[release] + "\n"]
     for entry in RELEASES[release]:

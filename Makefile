@@ -143,7 +143,7 @@ test-clang: build-clang/Makefile
 # warning-free by both compilers), and mandoc over the manual page, its notes on lines longer than 80
 # bytes aside (the source keeps the project's line length). The Windows files are checked against
 # mingw-w64's headers where those are installed.
-TOOL_SOURCES = $(wildcard app/*.cc console/*.cc output/*.cc resolve/*.cc tests/fakes/*.cc)
+TOOL_SOURCES = $(wildcard app/*.cc console/*.cc output/*.cc resolve/*.cc text/*.cc tests/fakes/*.cc)
 # The program-path files of other systems are not in this build; the Linux one is.
 POSIX_SOURCES = $(filter-out %_win32.cc app/program_path_%.cc,$(TOOL_SOURCES)) app/program_path_linux.cc
 WINDOWS_SOURCES = $(filter %_win32.cc,$(TOOL_SOURCES))
@@ -151,7 +151,7 @@ WINDOWS_SOURCES = $(filter %_win32.cc,$(TOOL_SOURCES))
 WITHOUT_TIDY_COUNTS = 2>&1 | { grep -v ' warnings\? generated\.$$' || true; }
 MINGW_CXX_INCLUDE = $(firstword $(wildcard /usr/lib/gcc/x86_64-w64-mingw32/*-win32/include/c++))
 analyze: build/Makefile
-	clang-format --dry-run --Werror $(wildcard app/*.[ch]* console/*.[ch]* output/*.[ch]* resolve/*.[ch]* \
+	clang-format --dry-run --Werror $(wildcard app/*.[ch]* console/*.[ch]* output/*.[ch]* resolve/*.[ch]* text/*.[ch]* \
 	  tests/*.cc tests/fakes/*.[ch]* tests/fuzz/*.[ch]* tests/e2e/*.cc bench/*.cc)
 	set -o pipefail; clang-tidy -p build --quiet $(POSIX_SOURCES) $(WITHOUT_TIDY_COUNTS)
 	@set -o pipefail; if [ -n "$(MINGW_CXX_INCLUDE)" ]; then \
@@ -164,7 +164,7 @@ analyze: build/Makefile
 	fi
 	mandoc -Tlint -W warning doc/twoway.1
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
-	  --std=c++17 --quiet -I . --suppress=missingIncludeSystem app console output resolve tests/fakes bench
+	  --std=c++17 --quiet -I . --suppress=missingIncludeSystem app console output resolve text tests/fakes bench
 
 # Each libFuzzer target for FUZZ_SECONDS, both cores at once, from the committed seeds; a finding fails
 # its test and leaves its input in build-fuzz/findings.

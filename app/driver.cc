@@ -1,11 +1,16 @@
 #include "app/driver.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/classify.h"
+#include "app/progress.h"
 #include "console/banner.h"
 #include "output/output.h"
 #include "output/stdout.h"
+#include "resolve/lookahead.h"
 #include "resolve/resolve.h"
 
 namespace {
@@ -21,11 +26,35 @@ bool WriteUsage(Output& out, const std::string& program_name) {
   return WriteLine(out, line) && Deliver(out);
 }
 
+// Each road's two lookups, over the run's arguments, which the workers that look ahead share: they may
+// still be reading them when a run that failed has ended. A word that did not arrive exactly is never
+// asked.
+Road RoadOf(std::shared_ptr<const std::vector<Argument>> arguments) {
+  Road road;
+  road.first = [arguments](std::size_t index) {
+    const Argument& argument = (*arguments)[index];
+    if (!argument.exact) return std::string();
+    const std::string text(argument.text);
+    return IsAddressText(text) ? AddressToHost(text) : HostToAddress(text);
+  };
+  // The second lookup asks the first one's answer, never the argument itself.
+  road.second = [arguments](std::size_t index, const std::string& first_answer) {
+    const Argument& argument = (*arguments)[index];
+    if (!argument.exact) return std::string();
+    return IsAddressText(argument.text) ? HostToAddress(first_answer) : AddressToHost(first_answer);
+  };
+  return road;
+}
+
 }  // namespace
 
-int RunDriver(const std::vector<Argument>& arguments, ProgramNameSource program_name) {
+int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
   Output out = OpenStandardOutput();
-  const auto failed = [&out, program_name] {
+  std::shared_ptr<LookAhead> ahead;
+  const auto failed = [&out, &ahead, program_name] {
+    // No lookup starts after a failed write; those in flight are left to end with the process.
+    if (ahead) StopLookingAhead(*ahead);
+    EraseProgress();
     ReportWriteFailure(out, program_name());
     return kExitWriteFailed;
   };
@@ -36,29 +65,35 @@ int RunDriver(const std::vector<Argument>& arguments, ProgramNameSource program_
     return kExitComplete;
   }
 
-  // Each road's second lookup asks for the first one's answer, never for the argument itself.
+  const auto shared = std::make_shared<const std::vector<Argument>>(std::move(arguments));
+  // Every answer is asked through the look-ahead: now, or, once lookups have shown themselves slow, by
+  // workers that ask the arguments after this one side by side (resolve/lookahead.h).
+  ahead = NewLookAhead(shared->size(), RoadOf(shared));
+  StartProgress(program_name);
   std::string AddressText;
   std::string NameText;
-  for (const Argument& argument : arguments) {
+  for (std::size_t i = 0; i < shared->size(); ++i) {
+    const Argument& argument = (*shared)[i];
     if (!argument.exact) {
       // A look-alike of another name must not be answered as that name: nothing is asked.
       if (!WriteAnswerLine(out, argument.text, "") || !WriteAnswerLine(out, "", "")) return failed();
     } else if (IsAddressText(argument.text)) {
       AddressText = argument.text;
-      NameText = AddressToHost(AddressText);
+      NameText = FirstAnswerOf(*ahead, i);  // AddressToHost(AddressText)
       if (!WriteAnswerLine(out, AddressText, NameText)) return failed();
-      AddressText = HostToAddress(NameText);
+      AddressText = SecondAnswerOf(*ahead, i, NameText);  // HostToAddress(NameText)
       if (!WriteAnswerLine(out, NameText, AddressText)) return failed();
     } else {
       NameText = argument.text;
-      AddressText = HostToAddress(NameText);
+      AddressText = FirstAnswerOf(*ahead, i);  // HostToAddress(NameText)
       if (!WriteAnswerLine(out, NameText, AddressText)) return failed();
-      NameText = AddressToHost(AddressText);
+      NameText = SecondAnswerOf(*ahead, i, AddressText);  // AddressToHost(AddressText)
       if (!WriteAnswerLine(out, AddressText, NameText)) return failed();
     }
-    // The block goes out whole before the next argument is looked up, so a failed write stops the
-    // lookups too.
+    // The block goes out whole (to a file or a pipe) before the next one is written.
     if (!WriteLine(out, Separator) || !Deliver(out)) return failed();
+    ShowProgress(i + 1, shared->size());
   }
+  EraseProgress();
   return kExitComplete;
 }

@@ -29,5 +29,7 @@ struct Argument {
 };
 
 // Resolves every argument in order and gives the process's exit status: kExitComplete after a complete
-// run, kExitWriteFailed when standard output failed (the run stops at the failed line).
-int RunDriver(const std::vector<Argument>& arguments, ProgramNameSource program_name);
+// run, kExitWriteFailed when standard output failed (the run stops at the failed line). The texts the
+// arguments view must outlive the process's last thread: lookups ahead that a failed run abandons may
+// still read them (argv does; the Windows entry keeps its converted words to the end).
+int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name);

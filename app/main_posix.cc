@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/driver.h"
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
   static_cast<void>(signal(SIGXFSZ, SIG_IGN));
   started_as = argc > 0 ? argv[0] : nullptr;
   InstallOutOfMemoryHandler(RunningProgramName);
-  const std::vector<Argument> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return RunDriver(arguments, RunningProgramName);
+  std::vector<Argument> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return RunDriver(std::move(arguments), RunningProgramName);
 }

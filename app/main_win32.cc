@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -41,8 +42,8 @@ bool ToAnsi(std::u16string_view word, std::string& converted) {
   WideCharToMultiByte(code_page, flags, wide, length, converted.data(), size, question_mark, nullptr);
   std::u16string back(word.size() + 1, u'\0');
   const int back_size =
-      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, converted.data(), size, reinterpret_cast<wchar_t*>(back.data()),
-                          static_cast<int>(back.size()));
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, converted.data(), size,
+                          reinterpret_cast<wchar_t*>(back.data()), static_cast<int>(back.size()));
   back.resize(static_cast<std::size_t>(back_size > 0 ? back_size : 0));
   return back == word;
 }
@@ -75,7 +76,9 @@ int main() {
   InstallOutOfMemoryHandler(RunningProgramName);
   const std::u16string_view line(reinterpret_cast<const char16_t*>(GetCommandLineW()));
   const std::vector<std::u16string> words = SplitCommandLine(AfterProgramWord(line));
-  std::vector<std::string> texts(words.size());
+  // Kept to the end of the process, never freed: lookups ahead that a failed run abandons may still
+  // read them while the process exits.
+  auto& texts = *new std::vector<std::string>(words.size());
   std::vector<Argument> arguments;
   arguments.reserve(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -84,5 +87,5 @@ int main() {
     const bool exact = ToAnsi(words[i], texts[i]);
     arguments.emplace_back(texts[i], exact);
   }
-  return RunDriver(arguments, RunningProgramName);
+  return RunDriver(std::move(arguments), RunningProgramName);
 }

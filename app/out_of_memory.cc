@@ -4,9 +4,11 @@
 #include <new>
 #include <string>
 
+#include "app/progress.h"
+#include "output/stdout.h"
+#include "resolve/lookahead.h"
 #include "text/code_page.h"
 #include "text/escape.h"
-#include "output/stdout.h"
 
 namespace {
 
@@ -20,8 +22,11 @@ void* out_of_memory_reserve = nullptr;
 constexpr std::size_t kOutOfMemoryReserve = std::size_t{32} * 1024;  // the program's path and the report
 
 [[noreturn]] void EndRunOutOfMemory() {
+  // A lookup ahead hands the failure to the run, which reports it when that argument's turn comes.
+  if (InLookAhead()) throw std::bad_alloc();
   // A second failure while reporting throws instead of calling this again.
   std::set_new_handler(nullptr);
+  EraseProgress();
   bool named = false;
   if (out_of_memory_reserve != nullptr) {
     // Given back, the reserve is room for the name's strings, or for the exception should they fail.

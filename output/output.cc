@@ -1,7 +1,7 @@
 #include "output/output.h"
 
-#include "text/escape.h"
 #include "output/stdout.h"
+#include "text/escape.h"
 
 Output OpenStandardOutput() {
   Output out;

@@ -13,6 +13,11 @@ extern const std::string_view kLineEnd;
 // once, when it opens its output.
 bool StandardOutputIsConsole();
 
+// True when standard output is a regular file, and when standard error is a console: a long run's count
+// of arguments looked up is shown only then (app/progress.h). Asked once, after a run's first second.
+bool StandardOutputIsFile();
+bool StandardErrorIsConsole();
+
 // Writes all of `bytes` to standard output, going on after short writes, interruptions and a
 // non-blocking output that is full for the moment; `to_console` is the run's answer to
 // StandardOutputIsConsole. Gives 0 when everything was written, otherwise the system's error code for

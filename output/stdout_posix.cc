@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,13 @@
 const std::string_view kLineEnd = "\n";
 
 bool StandardOutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
+
+bool StandardOutputIsFile() {
+  struct stat status {};
+  return fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool StandardErrorIsConsole() { return isatty(STDERR_FILENO) == 1; }
 
 namespace {
 

@@ -148,6 +148,13 @@ bool ToAnsiExactly(const std::wstring& message, std::string& converted) {
 
 bool StandardOutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
 
+bool StandardOutputIsFile() {
+  HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
+  return handle != nullptr && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+bool StandardErrorIsConsole() { return IsConsole(STD_ERROR_HANDLE); }
+
 int WriteStandardOutput(std::string_view bytes, bool to_console) {
   HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
   return to_console ? WriteAllToConsole(handle, bytes) : WriteAll(handle, bytes);
@@ -164,8 +171,8 @@ void WriteErrorReport(std::string_view before, int code, std::string_view after)
   const std::wstring message = SystemMessage(code, 0);
   if (IsConsole(STD_ERROR_HANDLE)) {
     // A console shows every character of the message, whatever the ANSI code page holds.
-    const std::wstring report =
-        AnsiCharactersByPiece(before) + (message.empty() ? L"unknown error" : message) + AnsiCharactersByPiece(after);
+    const std::wstring report = AnsiCharactersByPiece(before) +
+                                (message.empty() ? L"unknown error" : message) + AnsiCharactersByPiece(after);
     static_cast<void>(WriteAllCharacters(StandardHandle(STD_ERROR_HANDLE), report));
     return;
   }

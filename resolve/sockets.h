@@ -11,6 +11,10 @@
 // this, which ends the run as a failed allocation does (the new-handler, else std::bad_alloc).
 [[noreturn]] void FailForLackOfMemory();
 
+// Whether lookups may run side by side on this system: each thread's answer its own, as the reentrant
+// calls of POSIX C libraries give it and Winsock keeps it per thread. Where not, they go one at a time.
+bool LookupsMayOverlap();
+
 // Readies the sockets layer for one lookup (Winsock wants a start-up call; POSIX has nothing to do).
 bool StartSockets();
 

@@ -9,6 +9,11 @@
 
 static_assert(kInternetFamily == AF_INET, "the host entries are read with this platform's AF_INET");
 
+// Winsock keeps the entry gethostbyname and gethostbyaddr give, and the text of inet_ntoa, in storage of
+// the calling thread's own, valid until that thread's next call (Microsoft's documentation of the three
+// calls): lookups on different threads do not share it. WSAStartup may be called from any thread.
+bool LookupsMayOverlap() { return true; }
+
 bool StartSockets() {
   WSADATA record;
   return WSAStartup(MAKEWORD(1, 1), &record) == 0;

@@ -66,16 +66,18 @@ TEST(Utf8Cut, AgreesWithTheReferenceDecoderOnFourByteTextsOverTheEdges) {
 
 // A console converts a line piece by piece: a byte that is no character stands alone, so that it cannot
 // take the line end or an '=' after it into a replacement character of its own.
-TEST(WholeCharacterPieces, ABytesThatIsNoCharacterStandsAlone) {
+TEST(WholeCharacterPieces, AByteThatIsNoCharacterStandsAlone) {
   using Pieces = std::vector<std::string_view>;
   EXPECT_EQ(WholeCharacterPieces("", nullptr), Pieces{});
   EXPECT_EQ(WholeCharacterPieces("caf\xc3\xa9\r\n", nullptr), (Pieces{"caf\xc3\xa9\r\n"}));
   EXPECT_EQ(WholeCharacterPieces("end\xf0\r\n", nullptr), (Pieces{"end", "\xf0", "\r\n"}));
   EXPECT_EQ(WholeCharacterPieces("\xf0=x\xf0", nullptr), (Pieces{"\xf0", "=x", "\xf0"}));
   EXPECT_EQ(WholeCharacterPieces("\xc0\xbd", nullptr), (Pieces{"\xc0", "\xbd"}));
-  if (!IconvKnows("CP932") || !IconvKnows("CP1253")) GTEST_SKIP() << "glibc here has no decoder of 932 or 1253";
+  if (!IconvKnows("CP932") || !IconvKnows("CP1253"))
+    GTEST_SKIP() << "glibc here has no decoder of 932 or 1253";
   // A lead byte without its pair, and a single byte the code page does not define.
-  EXPECT_EQ(WholeCharacterPieces("\x95\x5c\x95=\r\n", &ShiftJisCodePage()), (Pieces{"\x95\x5c", "\x95", "=\r\n"}));
+  EXPECT_EQ(WholeCharacterPieces("\x95\x5c\x95=\r\n", &ShiftJisCodePage()),
+            (Pieces{"\x95\x5c", "\x95", "=\r\n"}));
   const CodePage greek = IconvCodePage("CP1253");
   EXPECT_EQ(WholeCharacterPieces("a\xaa\r\n", &greek), (Pieces{"a", "\xaa", "\r\n"}));
 }

@@ -29,7 +29,7 @@ class Run : public testing::Test {
     TheFakeConsole() = FakeConsole{};
     program_name_reads = 0;
     FakeResolver& fake = TheFakeResolver();
-    fake = FakeResolver{};
+    ResetFakeResolver();
     // A name whose address is registered under another (official) name, as a CNAME gives.
     fake.address_of_name["alias.test"] = {198, 51, 100, 7};
     fake.address_of_name["real.test"] = {198, 51, 100, 7};

@@ -59,7 +59,7 @@ TEST(Escaping, BytesThatAreNoUtf8AreEscapedAndVisibleCharactersPass) {
       {"caf\xc3\xa9", "caf\xc3\xa9"},            // é in UTF-8
       {"\xe2\x82\xac", "\xe2\x82\xac"},          // € in UTF-8
       {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // U+1F600, its bytes 0x9f and 0x98 in a sequence
-      {"caf\xe9", "caf\\xe9"},                  // é in Latin-1: tmux drops it, xterm shows U+FFFD
+      {"caf\xe9", "caf\\xe9"},                   // é in Latin-1: tmux drops it, xterm shows U+FFFD
       {"\xa0\xff\xc0\xf5", "\\xa0\\xff\\xc0\\xf5"},
       {"raw\x9b"
        "31m",
@@ -70,20 +70,20 @@ TEST(Escaping, BytesThatAreNoUtf8AreEscapedAndVisibleCharactersPass) {
        "\\xc2\\x9b31m"},                             // CSI in UTF-8
       {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},  // U+0080 and U+009F
       {"\xc2\xa1", "\xc2\xa1"},                      // U+00A1, the first visible character after C1
-      {"\xc2", "\\xc2"},                              // a lead byte at the end
+      {"\xc2", "\\xc2"},                             // a lead byte at the end
       {"\xc2"
        "A",
        "\\xc2"
        "A"},
       // Ill-formed sequences: each byte on its own, escaped.
-      {"\xe2\x82", "\\xe2\\x82"},                        // cut short
+      {"\xe2\x82", "\\xe2\\x82"},  // cut short
       {"a\xc0\xbd"
        "b",
-       "a\\xc0\\xbdb"},                                   // overlong '=': tmux shows "ab"
-      {"\xe0\x82\x9b", "\\xe0\\x82\\x9b"},              // overlong, three bytes
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},              // a surrogate
+       "a\\xc0\\xbdb"},                              // overlong '=': tmux shows "ab"
+      {"\xe0\x82\x9b", "\\xe0\\x82\\x9b"},           // overlong, three bytes
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
-      {"\xe2\x82\n", "\\xe2\\x82\\x0a"},                // a line end never counts as a continuation
+      {"\xe2\x82\n", "\\xe2\\x82\\x0a"},             // a line end never counts as a continuation
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EscapeControlCharacters(c.text), c.escaped) << c.escaped;
@@ -199,17 +199,17 @@ TEST(Escaping, CharactersThatCannotBeSeenAsTheTextTheyAreAreEscaped) {
   const struct {
     std::string text, escaped;
   } cases[] = {
-      {u8"localhost\ufe0f", "localhost\\xef\\xb8\\x8f"},              // a variation selector
-      {u8"pay\u034fpal.test", "pay\\xcd\\x8fpal.test"},               // the combining grapheme joiner
-      {u8"\u1160", "\\xe1\\x85\\xa0"},                                // a Hangul filler alone: no "no name"
+      {u8"localhost\ufe0f", "localhost\\xef\\xb8\\x8f"},  // a variation selector
+      {u8"pay\u034fpal.test", "pay\\xcd\\x8fpal.test"},   // the combining grapheme joiner
+      {u8"\u1160", "\\xe1\\x85\\xa0"},                    // a Hangul filler alone: no "no name"
       {u8"\u115f\u3164\uffa0", "\\xe1\\x85\\x9f\\xe3\\x85\\xa4\\xef\\xbe\\xa0"},
       {u8"a\u17b4\u180bb", "a\\xe1\\x9e\\xb4\\xe1\\xa0\\x8bb"},
-      {u8"x\U000e0100", "x\\xf3\\xa0\\x84\\x80"},                     // a supplementary variation selector
+      {u8"x\U000e0100", "x\\xf3\\xa0\\x84\\x80"},  // a supplementary variation selector
       {u8"\u00a0\u2000\u200a\u3000", "\\xc2\\xa0\\xe2\\x80\\x80\\xe2\\x80\\x8a\\xe3\\x80\\x80"},  // spaces
-      {u8"\u2800", "\\xe2\\xa0\\x80"},                                // braille blank
-      {u8"\ufdd0\uffff", "\\xef\\xb7\\x90\\xef\\xbf\\xbf"},            // noncharacters
+      {u8"\u2800", "\\xe2\\xa0\\x80"},                       // braille blank
+      {u8"\ufdd0\uffff", "\\xef\\xb7\\x90\\xef\\xbf\\xbf"},  // noncharacters
       {u8"\U0010fffe", "\\xf4\\x8f\\xbf\\xbe"},
-      {u8"a\u2065b\ufff0", "a\\xe2\\x81\\xa5b\\xef\\xbf\\xb0"},        // default-ignorable, unassigned
+      {u8"a\u2065b\ufff0", "a\\xe2\\x81\\xa5b\\xef\\xbf\\xb0"},  // default-ignorable, unassigned
       {u8"\U000e0fff", "\\xf3\\xa0\\xbf\\xbf"},
       // Unassigned in Unicode 15.0, combining marks in 16.0 and 17.0: a newer terminal draws them on '='.
       {u8"\u0897x", "\\xe0\\xa2\\x97x"},
@@ -254,7 +254,9 @@ class UnicodeDatabase {
       const std::string range = line.substr(0, semicolon);
       const auto dots = range.find("..");
       const auto first = static_cast<char32_t>(std::stoul(range.substr(0, dots), nullptr, 16));
-      const auto last = dots == std::string::npos ? first : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
+      const auto last = dots == std::string::npos
+                            ? first
+                            : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
       for (char32_t point = first; point <= last; ++point) points.insert(point);
     }
     return points;
@@ -300,7 +302,8 @@ TEST(Escaping, EveryCodePointAsTheUnicodeDatabaseSaysItShows) {
   const char* folder_setting = std::getenv("TWOWAY_UNICODE_DATA");
   const std::string folder = folder_setting != nullptr ? folder_setting : "/usr/share/unicode";
   if (!std::ifstream(folder + "/DerivedCoreProperties.txt")) {
-    if (std::getenv("TWOWAY_REQUIRE_ALL_TESTS") != nullptr && std::string(std::getenv("TWOWAY_REQUIRE_ALL_TESTS")) == "1")
+    if (std::getenv("TWOWAY_REQUIRE_ALL_TESTS") != nullptr &&
+        std::string(std::getenv("TWOWAY_REQUIRE_ALL_TESTS")) == "1")
       FAIL() << folder << " has no Unicode Character Database (Debian: unicode-data)";
     GTEST_SKIP() << folder << " has no Unicode Character Database (Debian: unicode-data)";
   }
@@ -319,7 +322,7 @@ TEST(Escaping, EveryCodePointAsTheUnicodeDatabaseSaysItShows) {
   std::map<std::string, int> wrong;
   for (char32_t point = 0; point <= 0x10ffff; ++point) {
     if (point >= 0xd800 && point <= 0xdfff) continue;  // no UTF-8 of its own
-    if (point < 0x80) continue;                         // ASCII: the tables of cases above
+    if (point < 0x80) continue;                        // ASCII: the tables of cases above
     const std::string bytes = Utf8Of(point);
     const bool is_hidden = hidden.count(point) != 0;
     const bool is_joining = !is_hidden && joining.count(point) != 0;

@@ -14,7 +14,7 @@ class Lookups : public testing::Test {
  protected:
   void SetUp() override {
     FakeResolver& fake = TheFakeResolver();
-    fake = FakeResolver{};
+    ResetFakeResolver();
     fake.address_of_name["multi.test"] = {192, 0, 2, 10};
     fake.name_of_address[{192, 0, 2, 10}] = "multi.test";
     fake.name_of_address[{255, 255, 255, 255}] = "broadcasthost";

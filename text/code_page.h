@@ -24,7 +24,7 @@ struct CodePage {
   // that pair to, or kNoCharacterPair. Empty for a single-byte code page.
   std::vector<char16_t> pairs;
 };
-constexpr char16_t kNoCharacterPair = 0;   // no pair of bytes decodes to U+0000
+constexpr char16_t kNoCharacterPair = 0;     // no pair of bytes decodes to U+0000
 constexpr char16_t kUndefinedByte = 0xffff;  // a noncharacter, which no byte decodes to
 
 // The character that opens a text.

@@ -1,7 +1,11 @@
-// A resolver for the unit tests: answers from tables and records every call in order.
+// A resolver for the unit tests: answers from tables, after a delay of the test's choosing, and records
+// every call in order. Lookups ahead call it from several threads at once.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,9 +15,16 @@ struct FakeResolver {
   std::map<std::string, Ipv4Address> address_of_name;
   std::map<Ipv4Address, std::string> name_of_address;
   bool start_fails = false;
+  bool lookups_may_overlap = true;
+  // How long a query waits before it answers ("name <query>" or "address <dotted>"); none by default.
+  std::function<std::chrono::microseconds(const std::string& call)> delay;
   // "start", "name <query>", "address <dotted>", in the order they were made.
   std::vector<std::string> calls;
+  std::mutex calls_lock;
+  int most_in_flight = 0;  // the most queries answered at the same time
+  int in_flight = 0;
 };
 
-// The resolver the fake seam answers from; the tests set it up and reset it.
+// The resolver the fake seam answers from; the tests set it up and reset it (ResetFakeResolver).
 FakeResolver& TheFakeResolver();
+void ResetFakeResolver();

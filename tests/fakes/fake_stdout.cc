@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "text/code_page.h"
 #include "output/stdout.h"
+#include "text/code_page.h"
 
 FakeStdout& TheFakeStdout() {
   static FakeStdout fake;
@@ -37,6 +37,9 @@ int WriteStandardOutput(std::string_view bytes, bool to_console) {
   fake.writes.emplace_back(bytes);
   return 0;
 }
+
+bool StandardOutputIsFile() { return TheFakeStdout().file; }
+bool StandardErrorIsConsole() { return TheFakeStdout().error_console; }
 
 void WriteStandardError(std::string_view bytes) {
   TheFakeStdout().standard_error += bytes;

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TheFakeConsole() = FakeConsole{};
   TheFakeConsole().attribute = input.ConsumeIntegral<std::uint16_t>();
   FakeResolver& resolver = TheFakeResolver();
-  resolver = FakeResolver{};
+  ResetFakeResolver();
   resolver.start_fails = input.ConsumeIntegral<std::uint8_t>() == 0;
 
   std::vector<std::string> arguments(input.ConsumeIntegralInRange<std::size_t>(0, 6));

@@ -1,18 +1,18 @@
 // Properties of the escaping, for POSIX texts and for a double-byte code page: no byte that is no
-// character and no character that cannot be seen as the text it is comes out, where a reader of that system would cut the output
-// into characters (a UTF-8 decoder of the tests' own; glibc's table of code page 932); answer text holds
-// no '=' and reads back as it went in by the one rule (every '\' starts \xHH); a text with nothing to
-// escape comes out unchanged.
+// character and no character that cannot be seen as the text it is comes out, where a reader of that system
+// would cut the output into characters (a UTF-8 decoder of the tests' own; glibc's table of code page 932);
+// answer text holds no '=' and reads back as it went in by the one rule (every '\' starts \xHH); a text with
+// nothing to escape comes out unchanged.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "text/escape.h"
-#include "text/unicode_table.h"
 #include "tests/fakes/code_pages.h"
 #include "tests/fuzz/unescape.h"
 #include "tests/reference_utf8.h"
+#include "text/escape.h"
+#include "text/unicode_table.h"
 
 namespace {
 
@@ -46,8 +46,9 @@ bool HasControlCharacter(std::string_view text, const CodePage* code_page, TextR
   return false;
 }
 
-// Whether a joining character (a combining mark, a Hangul vowel) in escaped answer text sits on a character the tool wrote: the '=' or line
-// start before the text, or the last digit of an escape (in answer text every '\' starts one).
+// Whether a joining character (a combining mark, a Hangul vowel) in escaped answer text sits on a character
+// the tool wrote: the '=' or line start before the text, or the last digit of an escape (in answer text every
+// '\' starts one).
 bool MarkJoinsOwnText(std::string_view escaped, const CodePage* code_page) {
   bool after_own_text = true;
   while (!escaped.empty()) {

@@ -1,0 +1,23 @@
+// The C library's two host calls, in the form this system has them (POSIX only): gethostbyname_r and
+// gethostbyaddr_r where the C library has them (glibc, musl, FreeBSD, DragonFly), so that lookups may run
+// side by side (host_calls_reentrant.cc); the classic calls, whose entry the next call reuses, one at a
+// time where it has none (macOS documents none; NetBSD's take other arguments): host_calls_classic.cc.
+#pragma once
+
+#include <netdb.h>
+
+#include <string>
+#include <vector>
+
+// Where an entry's strings and addresses are kept until the next call of the same thread.
+struct HostCallSpace {
+  hostent entry{};
+  std::vector<char> buffer;
+};
+
+// The entry for `name`, or none. Memory running out inside the resolver ends the run
+// (FailForLackOfMemory), where the C library says so.
+const hostent* HostByName(const std::string& name, HostCallSpace& space);
+
+// The entry for the four bytes of `address`, or none; memory as above.
+const hostent* HostByAddress(const unsigned char* address, HostCallSpace& space);

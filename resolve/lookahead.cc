@@ -1,0 +1,201 @@
+#include "resolve/lookahead.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "resolve/sockets.h"
+#include "resolve/threads.h"
+
+namespace {
+
+thread_local bool t_in_look_ahead = false;
+
+// One argument's place in the window: the argument at `index` sits in slot index % window size.
+struct Slot {
+  bool first_known = false;
+  bool second_known = false;
+  bool out_of_memory = false;
+  std::string first;
+  std::string second;
+};
+
+}  // namespace
+
+// Owned by the run and by every worker: the last of them to let go frees it, so a worker abandoned by a
+// run that ended early never finds it gone.
+struct LookAhead : std::enable_shared_from_this<LookAhead> {
+  LookAhead() = default;
+  ~LookAhead() { FreeLockWithWakeUp(lock); }
+  LookAhead(const LookAhead&) = delete;
+  LookAhead& operator=(const LookAhead&) = delete;
+
+  std::size_t count = 0;
+  Road road;
+  // The caller's alone: how many workers it started, and the first argument they look up; those before
+  // it the caller asks itself.
+  std::size_t workers_started = 0;
+  std::size_t first_ahead = 0;
+  std::uint64_t waits = TimesThisThreadWaited();  // the caller's, when it last looked
+  // Shared with the workers, under `lock`.
+  LockWithWakeUp* lock = NewLockWithWakeUp();
+  bool stopping = false;
+  std::size_t next_to_ask = 0;   // the first argument no worker has taken
+  std::size_t next_to_take = 0;  // the first argument the caller has not finished: the window's start
+  std::vector<Slot> window;
+};
+
+namespace {
+
+class Held {
+ public:
+  explicit Held(LockWithWakeUp& lock) : lock_(lock) { Acquire(lock_); }
+  ~Held() { Release(lock_); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  LockWithWakeUp& lock_;
+};
+
+Slot& SlotOf(LookAhead& ahead, std::size_t index) { return ahead.window[index % ahead.window.size()]; }
+
+// A worker: takes the next argument the window holds, asks its two lookups and hands each answer over
+// as soon as it has it, until every argument is taken or the run stops.
+void Work(void* shared) {
+  // The worker's own reference: the look-ahead outlives a run that ended without waiting for it.
+  const std::unique_ptr<std::shared_ptr<LookAhead>> owner(static_cast<std::shared_ptr<LookAhead>*>(shared));
+  LookAhead& ahead = **owner;
+  t_in_look_ahead = true;
+  Held held(*ahead.lock);
+  for (;;) {
+    while (!ahead.stopping && ahead.next_to_ask < ahead.count &&
+           ahead.next_to_ask >= ahead.next_to_take + ahead.window.size()) {
+      WaitForWakeUp(*ahead.lock);
+    }
+    if (ahead.stopping || ahead.next_to_ask >= ahead.count) return;
+    const std::size_t index = ahead.next_to_ask++;
+    std::string first;
+    std::string second;
+    bool out_of_memory = false;
+    Release(*ahead.lock);
+    try {
+      first = ahead.road.first(index);
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    }
+    Acquire(*ahead.lock);
+    SlotOf(ahead, index).first = std::move(first);
+    SlotOf(ahead, index).first_known = true;
+    SlotOf(ahead, index).out_of_memory = out_of_memory;
+    WakeAll(*ahead.lock);
+    if (!out_of_memory && !ahead.stopping) {
+      const std::string first_answer = SlotOf(ahead, index).first;
+      Release(*ahead.lock);
+      try {
+        second = ahead.road.second(index, first_answer);
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      }
+      Acquire(*ahead.lock);
+    }
+    SlotOf(ahead, index).second = std::move(second);
+    SlotOf(ahead, index).second_known = true;
+    SlotOf(ahead, index).out_of_memory = out_of_memory;
+    WakeAll(*ahead.lock);
+  }
+}
+
+// Starts the workers for the arguments from `first` on. A thread the system will not start is no
+// failure: with none at all, the caller goes on asking one argument at a time.
+void StartWorkers(LookAhead& ahead, std::size_t first) {
+  const std::size_t wanted = std::min({kLookAheadWindow, LookupsTheSystemAllows(), ahead.count - first});
+  if (wanted < 2 || !LookupsMayOverlap()) return;
+  ahead.window.resize(wanted);
+  ahead.next_to_ask = first;
+  ahead.next_to_take = first;
+  ahead.first_ahead = first;
+  for (std::size_t i = 0; i < wanted; ++i) {
+    auto* owner = new std::shared_ptr<LookAhead>(ahead.shared_from_this());
+    if (!StartThread(Work, owner, kWorkerStackSize)) {
+      delete owner;
+      break;
+    }
+    ++ahead.workers_started;
+  }
+}
+
+bool LooksAhead(const LookAhead& ahead, std::size_t index) {
+  return ahead.workers_started > 0 && index >= ahead.first_ahead;
+}
+
+// A lookup the caller asks itself. One that took long, waiting for an answer (not put aside by a busy
+// machine), starts the workers for the arguments after it.
+template <typename Lookup>
+std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
+  const auto started = std::chrono::steady_clock::now();
+  std::string answer = lookup();
+  if (ahead.workers_started == 0 && index + 2 < ahead.count &&
+      std::chrono::steady_clock::now() - started > kSlowLookup) {
+    const std::uint64_t waits = TimesThisThreadWaited();
+    if (waits != ahead.waits) StartWorkers(ahead, index + 1);
+    ahead.waits = waits;
+  }
+  return answer;
+}
+
+}  // namespace
+
+std::shared_ptr<LookAhead> NewLookAhead(std::size_t count, Road road) {
+  auto ahead = std::make_shared<LookAhead>();
+  ahead->count = count;
+  ahead->road = std::move(road);
+  return ahead;
+}
+
+std::string FirstAnswerOf(LookAhead& ahead, std::size_t index) {
+  if (!LooksAhead(ahead, index)) return AskNow(ahead, index, [&] { return ahead.road.first(index); });
+  std::string first;
+  bool out_of_memory = false;
+  {
+    Held held(*ahead.lock);
+    Slot& slot = SlotOf(ahead, index);
+    while (!slot.first_known) WaitForWakeUp(*ahead.lock);
+    first = slot.first;
+    out_of_memory = slot.out_of_memory;
+  }
+  if (out_of_memory) FailForLackOfMemory();
+  return first;
+}
+
+std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::string& first_answer) {
+  if (!LooksAhead(ahead, index)) {
+    return AskNow(ahead, index, [&] { return ahead.road.second(index, first_answer); });
+  }
+  Slot taken;
+  {
+    Held held(*ahead.lock);
+    Slot& slot = SlotOf(ahead, index);
+    while (!slot.second_known) WaitForWakeUp(*ahead.lock);
+    taken = std::move(slot);
+    slot = Slot{};
+    // The slot is free: the window moves on by one.
+    ahead.next_to_take = index + 1;
+    WakeAll(*ahead.lock);
+  }
+  if (taken.out_of_memory) FailForLackOfMemory();
+  return std::move(taken.second);
+}
+
+void StopLookingAhead(LookAhead& ahead) {
+  if (ahead.workers_started == 0) return;
+  Held held(*ahead.lock);
+  ahead.stopping = true;
+  WakeAll(*ahead.lock);
+}
+
+bool InLookAhead() { return t_in_look_ahead; }
+
+std::size_t WorkersStarted(const LookAhead& ahead) { return ahead.workers_started; }

@@ -1,0 +1,54 @@
+// Looking ahead: while the caller waits for one argument's answers, the next ones are already being looked
+// up, side by side, each by a worker thread that asks its argument's two lookups in their order (the
+// second asks the first one's answer). The caller still takes the answers one after the other, in order,
+// so what it writes is what a run that asks one lookup at a time writes.
+//
+// A run answered from near by (the hosts file: microseconds a lookup) never looks ahead and starts no
+// thread: workers start only once a lookup has taken longer than a local answer can (kSlowLookup) while
+// waiting for its answer, and only where the system's lookups may overlap (resolve/sockets.h). At most kLookAheadWindow arguments are
+// in flight at once, which bounds the threads, the memory and what a site's name server sees at once.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+// A lookup from the hosts file takes well under a millisecond, even for a file of thousands of lines; a
+// round trip to a name server of another machine takes milliseconds or more.
+constexpr std::chrono::milliseconds kSlowLookup{4};
+// 1,000 names over a name server 20 ms away in about eight round trips, with at most 128 arguments (and so
+// at most 128 questions) out at once, and as many small threads.
+constexpr std::size_t kLookAheadWindow = 128;
+// Each worker's stack: the C libraries' resolvers keep their packets on it (musl about 10 KiB, glibc
+// less), and loading a name-service module needs some more.
+constexpr std::size_t kWorkerStackSize = 256 * 1024;
+
+// One argument's road: its first lookup, and its second, which asks the first one's answer.
+struct Road {
+  std::function<std::string(std::size_t index)> first;
+  std::function<std::string(std::size_t index, const std::string& first_answer)> second;
+};
+
+struct LookAhead;
+
+// A look-ahead over `count` arguments. Starts no thread.
+std::shared_ptr<LookAhead> NewLookAhead(std::size_t count, Road road);
+
+// The first and the second answer of the argument at `index`, asked for in order (the first answer of 0,
+// its second, the first of 1, ...): asked now, or taken from the worker that asked them ahead. Memory
+// that ran out in a worker's lookup ends the run here, in order, as if it had run out now.
+std::string FirstAnswerOf(LookAhead& ahead, std::size_t index);
+std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::string& first_answer);
+
+// Ends the looking ahead when the run ends early: no lookup starts after this, and those in flight are
+// abandoned (their threads end with the process).
+void StopLookingAhead(LookAhead& ahead);
+
+// Whether the calling thread is a worker: memory that runs out there is handed back to the caller
+// (std::bad_alloc), not reported from that thread.
+bool InLookAhead();
+
+// How many worker threads this look-ahead started.
+std::size_t WorkersStarted(const LookAhead& ahead);

@@ -1,0 +1,32 @@
+// What looking ahead needs of the platform's threads: a lock with a wake-up, a thread started with a
+// small stack, and how many lookups the process can have in flight. POSIX threads in threads_posix.cc;
+// Windows' own calls in threads_win32.cc, so that the .exe needs no threading DLL of the compiler's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A lock and the wake-up of those who wait under it.
+struct LockWithWakeUp;
+LockWithWakeUp* NewLockWithWakeUp();
+void FreeLockWithWakeUp(LockWithWakeUp* lock);
+void Acquire(LockWithWakeUp& lock);
+void Release(LockWithWakeUp& lock);
+// Releases the lock while it waits for a WakeAll, and holds it again when it returns (which it may do
+// without one: the caller checks what it waits for again).
+void WaitForWakeUp(LockWithWakeUp& lock);
+void WakeAll(LockWithWakeUp& lock);
+
+// Starts `run(argument)` on a thread of its own that nobody waits for, with a stack of `stack_size` bytes.
+// False when the system will not start one (no memory for its stack, a limit on threads).
+bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size);
+
+// At most how many lookups may be in flight at once here, by the system's limits: each holds a socket
+// and, for the hosts file, a second descriptor.
+std::size_t LookupsTheSystemAllows();
+
+// How often the calling thread has waited for something (a reply from a name server, a full pipe), as
+// opposed to being put aside for other work: the system's count of voluntary context switches. A lookup
+// that took long without waiting was slowed by a busy machine, not by a far name server. Where the system
+// keeps no such count it grows by one at every call, and time alone decides.
+std::uint64_t TimesThisThreadWaited();

@@ -1,0 +1,56 @@
+// Windows' own threads, locks and condition variables (Vista and later): the mingw runtime's threads
+// would bring a DLL of their own.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "resolve/threads.h"
+
+struct LockWithWakeUp {
+  SRWLOCK lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE wake_up = CONDITION_VARIABLE_INIT;
+};
+
+LockWithWakeUp* NewLockWithWakeUp() { return new LockWithWakeUp; }
+void FreeLockWithWakeUp(LockWithWakeUp* lock) { delete lock; }
+void Acquire(LockWithWakeUp& lock) { AcquireSRWLockExclusive(&lock.lock); }
+void Release(LockWithWakeUp& lock) { ReleaseSRWLockExclusive(&lock.lock); }
+void WaitForWakeUp(LockWithWakeUp& lock) { SleepConditionVariableSRW(&lock.wake_up, &lock.lock, INFINITE, 0); }
+void WakeAll(LockWithWakeUp& lock) { WakeAllConditionVariable(&lock.wake_up); }
+
+namespace {
+
+struct ThreadStart {
+  void (*run)(void*);
+  void* argument;
+};
+
+DWORD WINAPI RunThread(void* start) {
+  const ThreadStart what = *static_cast<ThreadStart*>(start);
+  delete static_cast<ThreadStart*>(start);
+  what.run(what.argument);
+  return 0;
+}
+
+}  // namespace
+
+bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
+  auto* start = new ThreadStart{run, argument};
+  // The size reserved for the stack, not the size committed at once.
+  HANDLE thread = CreateThread(nullptr, stack_size, RunThread, start, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) {
+    delete start;
+    return false;
+  }
+  CloseHandle(thread);
+  return true;
+}
+
+// Winsock has no small limit of its own on sockets.
+std::size_t LookupsTheSystemAllows() { return SIZE_MAX; }
+
+// Windows keeps no count of a thread's waits that is cheap to read: time alone decides.
+std::uint64_t TimesThisThreadWaited() {
+  thread_local std::uint64_t calls = 0;
+  return ++calls;
+}

@@ -1,5 +1,6 @@
 #include "tests/fakes/fake_sockets.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,15 @@ void ResetFakeResolver() {
   fake.start_fails = false;
   fake.lookups_may_overlap = true;
   fake.delay = nullptr;
+  fake.out_of_memory.clear();
+  fake.calls.clear();
+  fake.most_in_flight = 0;
+  fake.in_flight = 0;
+}
+
+void ForgetFakeCalls() {
+  FakeResolver& fake = TheFakeResolver();
+  const std::lock_guard<std::mutex> held(fake.calls_lock);
   fake.calls.clear();
   fake.most_in_flight = 0;
   fake.in_flight = 0;
@@ -35,8 +45,13 @@ void Query(const std::string& call) {
     if (fake.in_flight > fake.most_in_flight) fake.most_in_flight = fake.in_flight;
   }
   if (fake.delay) std::this_thread::sleep_for(fake.delay(call));
-  const std::lock_guard<std::mutex> held(fake.calls_lock);
-  --fake.in_flight;
+  {
+    const std::lock_guard<std::mutex> held(fake.calls_lock);
+    --fake.in_flight;
+  }
+  if (std::find(fake.out_of_memory.begin(), fake.out_of_memory.end(), call) != fake.out_of_memory.end()) {
+    FailForLackOfMemory();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+
 #include "resolve/address_text.h"
 
 struct FakeResolver {
@@ -16,6 +17,8 @@ struct FakeResolver {
   std::map<Ipv4Address, std::string> name_of_address;
   bool start_fails = false;
   bool lookups_may_overlap = true;
+  // Queries the resolver cannot finish for lack of memory ("name <query>", "address <dotted>").
+  std::vector<std::string> out_of_memory;
   // How long a query waits before it answers ("name <query>" or "address <dotted>"); none by default.
   std::function<std::chrono::microseconds(const std::string& call)> delay;
   // "start", "name <query>", "address <dotted>", in the order they were made.
@@ -28,3 +31,5 @@ struct FakeResolver {
 // The resolver the fake seam answers from; the tests set it up and reset it (ResetFakeResolver).
 FakeResolver& TheFakeResolver();
 void ResetFakeResolver();
+// Forgets the calls and the counts of queries in flight, keeping the tables.
+void ForgetFakeCalls();

@@ -35,6 +35,7 @@ int WriteStandardOutput(std::string_view bytes, bool to_console) {
     return fake.error;
   }
   fake.writes.emplace_back(bytes);
+  if (fake.standard_error_to_process) static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));
   return 0;
 }
 

@@ -24,7 +24,9 @@ struct FakeStdout {
   int attempts = 0;
   std::vector<std::string> writes;  // what each successful write carried
   std::string standard_error;
-  bool standard_error_to_process = false;  // also to the process's own, for death tests
+  // Standard error, and what standard output receives, also to the process's own standard error, for
+  // death tests, which see only that.
+  bool standard_error_to_process = false;
 };
 
 FakeStdout& TheFakeStdout();

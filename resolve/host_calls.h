@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
-// Where an entry's strings and addresses are kept until the next call of the same thread.
+// Where an entry's strings and addresses are kept while the caller reads them: on the caller's stack,
+// and on the heap for an entry that does not fit (a hosts line of thousands of aliases). Not kept per
+// thread: a thread-local object with a destructor makes glibc allocate when the thread first uses it,
+// and abort when it cannot.
 struct HostCallSpace {
   hostent entry{};
-  std::vector<char> buffer;
+  char buffer[8 * 1024];
+  std::vector<char> larger;
 };
 
 // The entry for `name`, or none. Memory running out inside the resolver ends the run

@@ -14,22 +14,22 @@ namespace {
 // h_errno's NETDB_INTERNAL ("see errno"), which some C libraries define only for _GNU_SOURCE or
 // _BSD_SOURCE; it is -1 in all of them.
 constexpr int kSeeErrno = -1;
-// Room enough for any ordinary entry; a hosts line of thousands of aliases asks for more (ERANGE).
-constexpr std::size_t kFirstBufferSize = 8 * 1024;
-
 // Calls `call` until the entry fits the space. glibc says ENOMEM with NETDB_INTERNAL when it cannot
 // allocate, musl ENOMEM with NO_RECOVERY; either must not read as "no such host". Any other error (a
 // name server's FORMERR or SERVFAIL, a time-out) is no answer.
 template <typename Call>
 const hostent* Entry(HostCallSpace& space, Call call) {
-  if (space.buffer.empty()) space.buffer.resize(kFirstBufferSize);
+  char* buffer = space.buffer;
+  std::size_t size = sizeof space.buffer;
   for (;;) {
     hostent* result = nullptr;
     int host_error = 0;
     errno = 0;
-    const int error = call(&space.entry, space.buffer.data(), space.buffer.size(), &result, &host_error);
+    const int error = call(&space.entry, buffer, size, &result, &host_error);
     if (error == ERANGE) {
-      space.buffer.resize(space.buffer.size() * 2);
+      space.larger.resize(size * 2);
+      buffer = space.larger.data();
+      size = space.larger.size();
       continue;
     }
     if (error == ENOMEM && (host_error == kSeeErrno || host_error == NO_RECOVERY)) FailForLackOfMemory();

@@ -14,24 +14,16 @@
 
 static_assert(kInternetFamily == AF_INET, "the host entries are read with this platform's AF_INET");
 
-namespace {
-
-// Each thread's own: what its last entry holds is copied out before its next call.
-HostCallSpace& ThreadsSpace() {
-  thread_local HostCallSpace space;
-  return space;
-}
-
-}  // namespace
-
 bool StartSockets() { return true; }
 
 std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
-  return FirstIpv4Address(HostByName(name, ThreadsSpace()));
+  HostCallSpace space;
+  return FirstIpv4Address(HostByName(name, space));
 }
 
 std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
-  std::optional<std::string> name = OfficialName(HostByAddress(address.data(), ThreadsSpace()));
+  HostCallSpace space;
+  std::optional<std::string> name = OfficialName(HostByAddress(address.data(), space));
   if (name && IsNoNameAnswer(*name, DottedAddress(address))) return std::nullopt;
   return name;
 }

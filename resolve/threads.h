@@ -21,9 +21,10 @@ void WakeAll(LockWithWakeUp& lock);
 // False when the system will not start one (no memory for its stack, a limit on threads).
 bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size);
 
-// At most how many lookups may be in flight at once here, by the system's limits: each holds a socket
-// and, for the hosts file, a second descriptor.
-std::size_t LookupsTheSystemAllows();
+// At most how many workers, each with a stack of `stack_size`, the system's limits leave room for: each
+// lookup holds a socket and, for the hosts file, a second descriptor; and under a limit on the address
+// space, the stacks, the C library's per-thread memory and the run's own must all fit in what is left.
+std::size_t WorkersTheSystemAllows(std::size_t stack_size);
 
 // How often the calling thread has waited for something (a reply from a name server, a full pipe), as
 // opposed to being put aside for other work: the system's count of voluntary context switches. A lookup

@@ -1,9 +1,12 @@
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 
 #include "resolve/threads.h"
 
@@ -49,12 +52,41 @@ bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
   return started;
 }
 
-std::size_t LookupsTheSystemAllows() {
-  rlimit descriptors{};
-  if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-  // Two descriptors a lookup, and some left for the process itself.
-  const auto limit = static_cast<std::size_t>(descriptors.rlim_cur);
-  return limit > 32 ? (limit - 32) / 2 : 1;
+namespace {
+
+// The process's address space in use, or none where the system does not say (Linux's /proc).
+std::optional<std::size_t> AddressSpaceInUse() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return std::nullopt;
+  unsigned long pages = 0;
+  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  std::fclose(statm);
+  if (!read) return std::nullopt;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+std::size_t WorkersTheSystemAllows(std::size_t stack_size) {
+  std::size_t workers = SIZE_MAX;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    // Two descriptors a lookup, and some left for the process itself.
+    const auto descriptors = static_cast<std::size_t>(limit.rlim_cur);
+    workers = descriptors > 32 ? (descriptors - 32) / 2 : 0;
+  }
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    // Room kept for the run itself and for one malloc arena of glibc's (64 MiB of address space, taken
+    // by the first thread that allocates), then a stack and its guard, descriptors and thread-local
+    // storage for each worker. Where the use cannot be read, nothing is risked.
+    constexpr std::size_t kKept = std::size_t{80} << 20;
+    const std::size_t per_worker = stack_size + (std::size_t{64} << 10);
+    const std::optional<std::size_t> used = AddressSpaceInUse();
+    const auto allowed = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t room = used && allowed > *used + kKept ? allowed - *used - kKept : 0;
+    workers = std::min(workers, room / per_worker);
+  }
+  return workers;
 }
 
 std::uint64_t TimesThisThreadWaited() {

@@ -46,8 +46,9 @@ bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
   return true;
 }
 
-// Winsock has no small limit of its own on sockets.
-std::size_t LookupsTheSystemAllows() { return SIZE_MAX; }
+// Winsock has no small limit of its own on sockets, and a thread whose stack cannot be reserved is not
+// started (StartThread says so).
+std::size_t WorkersTheSystemAllows(std::size_t /*stack_size*/) { return SIZE_MAX; }
 
 // Windows keeps no count of a thread's waits that is cheap to read: time alone decides.
 std::uint64_t TimesThisThreadWaited() {

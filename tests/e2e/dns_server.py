@@ -3,7 +3,7 @@ questions from a table (names as raw bytes, which no ordinary server would serve
 delay of the test's choosing, so that answers can come back late and out of order; names it is told to
 drop are never answered, and everything else is answered "no such name".
 
-    with NameServer("127.0.0.2", answers={...}, delay=lambda: 0.02) as server:
+    with NameServer("127.0.0.2", answers={...}, delay=lambda name: 0.02) as server:
         ...  # resolv.conf: nameserver 127.0.0.2
         server.questions  # every question it received, as (name, type)
 """
@@ -42,9 +42,9 @@ def reverse_name(address):
 
 class NameServer:
     """answers: {(name bytes, TYPE_A): "192.0.2.1", (reverse_name(address), TYPE_PTR): b"raw name"};
-    drop: names (bytes) whose questions are never answered; delay: seconds before each answer."""
+    drop: names (bytes) whose questions are never answered; delay(name): seconds before each answer."""
 
-    def __init__(self, address, answers=None, drop=(), delay=lambda: 0.0):
+    def __init__(self, address, answers=None, drop=(), delay=lambda name: 0.0):
         self.answers = {(name.lower(), qtype): value for (name, qtype), value in (answers or {}).items()}
         self.drop = {name.lower() for name in drop}
         self.delay = delay
@@ -82,7 +82,7 @@ class NameServer:
                 continue
             reply = self.reply(message, name, qtype, end)
             # Each answer on a timer of its own: a later question may be answered first.
-            timer = threading.Timer(self.delay(), self.send, (reply, client))
+            timer = threading.Timer(self.delay(name), self.send, (reply, client))
             with self.lock:
                 self.timers.append(timer)
             timer.start()

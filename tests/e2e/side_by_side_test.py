@@ -1,0 +1,204 @@
+"""Lookups side by side, on the real binary and the real resolver: a name server of the tests' own answers
+every question late (up to 30 ms) and out of order, or never. The output must be what the name server's
+table says, line for line, in argument order; many names must take a few round trips, not one each; a
+run that fails must end at once, however many lookups are in flight.
+
+Run inside `hermetic fixture` (the test binds a resolv.conf naming its server over the fixture's, for
+each run alone):
+
+    hermetic fixture python3 side_by_side_test.py PATH/TO/twoway [THREAD_COUNTER.so]
+
+The Windows build runs the same cases under Wine (wine_test.py imports this module).
+"""
+
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import dns_server
+import expected
+
+TWOWAY = None  # set from the command line
+THREAD_COUNTER = None  # a preloaded library that counts the threads a dynamic binary starts; optional
+SERVER = "127.0.0.2"
+
+
+class Table:
+    """The name server's answers, and what twoway must print for them: judged from the table, not from
+    another run of twoway."""
+
+    def __init__(self, count, seed):
+        chooser = random.Random(seed)
+        self.addresses, self.names, self.arguments = {}, {}, []
+        for i in range(count):
+            name = f"n{i}.far.test"
+            address = f"203.0.113.{i % 250 + 1}" if i < 250 else f"198.51.100.{i % 250 + 1}"
+            if i % 9 != 4:  # some names have no address
+                self.addresses[name] = address
+                if i % 5 != 2:  # some addresses have no name, some another name
+                    self.names[address] = name if i % 3 else f"other-{i}.far.test"
+            self.arguments.append(name)
+            if i % 13 == 0:
+                self.arguments.append(address)
+        self.arguments += [f"unknown{i}.far.test" for i in range(5)]
+        chooser.shuffle(self.arguments)
+
+    def answers(self):
+        return {**{(dns_server.reverse_name(address), dns_server.TYPE_PTR): name.encode()
+                   for address, name in self.names.items()},
+                **{(name.encode(), dns_server.TYPE_A): address for name, address in self.addresses.items()}}
+
+    def block_lines(self, argument):
+        """The two answer lines of `argument`, as the Part's two roads give them."""
+        if len(argument) >= 7 and argument.replace(".", "").isdigit():
+            name = self.names.get(argument, "")
+            return [f"{argument}={name}", f"{name}={self.addresses.get(name, '')}"]
+        address = self.addresses.get(argument, "")
+        return [f"{argument}={address}", f"{address}={self.names.get(address, '')}"]
+
+
+def runs(arguments, resolv_conf, line_end=b"\n", command=None, **options):
+    """Starts twoway (or `command`) with `arguments` where resolv.conf is `resolv_conf` (bytes): a
+    Popen, its output pipes open unless `options` say otherwise."""
+    folder = tempfile.mkdtemp()
+    path = os.path.join(folder, "resolv.conf")
+    with open(path, "wb") as out:
+        out.write(resolv_conf)
+    hosts = os.path.join(folder, "hosts")
+    with open(hosts, "wb") as out:
+        out.write(b"127.0.0.1\tlocalhost\n192.0.2.20\tfiles.test\n")
+    options.setdefault("stdout", subprocess.PIPE)
+    options.setdefault("stderr", subprocess.PIPE)
+    program = command or expected.command(TWOWAY)
+    process = subprocess.Popen(
+        ["unshare", "-m", "sh", "-c", f"mount --bind {path} /etc/resolv.conf && mount --bind {hosts} /etc/hosts "
+         '&& rm -r "$0" && exec "$@"', folder, *program, *arguments], **options)
+    return process
+
+
+def run(arguments, resolv_conf, timeout=120, **options):
+    process = runs(arguments, resolv_conf, **options)
+    stdout, stderr = process.communicate(timeout=timeout)
+    return subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
+
+
+FAST_RESOLVER = f"nameserver {SERVER}\noptions timeout:1 attempts:1\n".encode()
+
+
+class SideBySide(unittest.TestCase):
+    """The cases, for any build: `line_end` and `command` say how this one writes and is started."""
+
+    line_end = b"\n"
+    command = None
+
+    def expected_output(self, table):
+        blocks = [expected.block(*table.block_lines(argument), self.line_end) for argument in table.arguments]
+        return expected.banner(self.line_end) + b"".join(blocks)
+
+    def test_answers_late_and_out_of_order_come_out_in_argument_order(self):
+        for seed in range(3):
+            with self.subTest(seed=seed):
+                table = Table(300, seed)
+                delays = random.Random(seed)
+                with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: delays.uniform(0.0, 0.03)):
+                    started = time.monotonic()
+                    result = run(table.arguments, FAST_RESOLVER, command=self.command)
+                    elapsed = time.monotonic() - started
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, self.expected_output(table))
+                # 330 arguments of two lookups each, one at a time, are 10 s at the mean 15 ms.
+                print(f"\n{len(table.arguments)} arguments, answers up to 30 ms late: {elapsed:.2f} s",
+                      file=sys.stderr)
+                self.assertLess(elapsed, 5.0)
+
+    def test_names_never_answered_cost_about_two_time_outs_not_one_each(self):
+        # The first argument shows the lookups slow (a time-out), the other five are then asked side by
+        # side: two time-outs in all, where one at a time took six.
+        names = [f"silent{i}.far.test" for i in range(6)]
+        with dns_server.NameServer(SERVER, drop=[name.encode() for name in names]):
+            started = time.monotonic()
+            result = run(names, FAST_RESOLVER, command=self.command)
+            elapsed = time.monotonic() - started
+        self.assertEqual(result.stdout, expected.banner(self.line_end) +
+                         b"".join(expected.block(f"{name}=", "=", self.line_end) for name in names))
+        self.assertEqual(result.returncode, 0)
+        print(f"\nsix names never answered, time-out 1 s: {elapsed:.2f} s", file=sys.stderr)
+        self.assertLess(elapsed, 4.0)
+
+    def test_a_failed_write_ends_the_run_at_once_with_lookups_in_flight(self):
+        # The first name answers in 20 ms, so the run looks ahead; the second in a second; the others
+        # never (two tries of 5 s). The reader takes the banner and the first block and goes: the second
+        # block's write fails, and the run must end then, not after the lookups still in flight.
+        names = ["n0.far.test", "n1.far.test"] + [f"silent{i}.far.test" for i in range(40)]
+        table = {(b"n0.far.test", dns_server.TYPE_A): "203.0.113.1", (b"n1.far.test", dns_server.TYPE_A): "203.0.113.2"}
+        with dns_server.NameServer(SERVER, table, drop=[name.encode() for name in names[2:]],
+                                   delay=lambda name: 1.0 if name.startswith(b"n1.") else 0.02):
+            process = runs(names, f"nameserver {SERVER}\noptions timeout:5 attempts:2\n".encode(),
+                           command=self.command)
+            wanted = len(expected.banner(self.line_end) + expected.block("n0.far.test=203.0.113.1", "203.0.113.1=",
+                                                                         self.line_end))
+            received = b""
+            while len(received) < wanted:
+                chunk = process.stdout.read1(4096)
+                if not chunk:
+                    break
+                received += chunk
+            process.stdout.close()
+            closed = time.monotonic()
+            _, stderr = process.communicate(timeout=60)
+            ended = time.monotonic() - closed
+        self.assertEqual(process.returncode, 1)
+        self.assertIn(b"cannot write to standard output", stderr)
+        print(f"\nended {ended:.2f} s after its reader went", file=sys.stderr)
+        # A second for n1's answers, then at once: not the ten seconds of the names in flight.
+        self.assertLess(ended, 4.0)
+
+
+class OnThisSystem(unittest.TestCase):
+    """What only the native build shows: the threads it starts, and a limit on its address space."""
+
+    def test_a_run_answered_from_the_hosts_file_starts_no_thread(self):
+        if THREAD_COUNTER is None or expected.EMULATOR or os.environ.get("TWOWAY_RESOLVER") == "musl":
+            raise unittest.SkipTest("a static or emulated binary takes no preloaded library; the glibc build counts")
+        with tempfile.TemporaryDirectory() as folder:
+            counted = os.path.join(folder, "threads")
+            env = {**os.environ, "LD_PRELOAD": THREAD_COUNTER, "TWOWAY_THREAD_COUNT": counted}
+            result = run(["files.test", "192.0.2.20", "localhost"] * 100, FAST_RESOLVER, env=env)
+            with open(counted) as count:
+                threads = int(count.read())
+            # The same counter sees the threads of a run whose answers come from afar.
+            table = Table(40, 1)
+            with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: 0.02):
+                far = run(table.arguments, FAST_RESOLVER, env=env)
+            with open(counted) as count:
+                far_threads = int(count.read())
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(threads, 0)
+        self.assertEqual(far.returncode, 0)
+        self.assertGreater(far_threads, 10)
+
+    def test_an_address_space_too_small_for_the_threads_still_completes(self):
+        if os.environ.get("TWOWAY_SANITIZED") == "1" or expected.EMULATOR:
+            raise unittest.SkipTest("the limit would bound the sanitizers' runtime or the emulator")
+        table = Table(200, 2)
+        limit_kib = 24 * 1024  # room for the one-at-a-time run, not for 128 stacks of 256 KiB
+        with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: 0.005):
+            result = run(table.arguments, FAST_RESOLVER,
+                         command=["sh", "-c", f'ulimit -v {limit_kib} && exec "$@"', "sh",
+                                  *expected.command(TWOWAY)])
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, SideBySide.expected_output(SideBySide(), table))
+
+
+if __name__ == "__main__":
+    TWOWAY = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and sys.argv[1].endswith(".so"):
+        THREAD_COUNTER = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: all build run test test-windows windows windows-package test-arm64 package-arm64 test-musl check-macos zig dist \
-  test-sanitize test-clang analyze fuzz bench install uninstall package clean
+  test-sanitize test-tsan test-clang analyze fuzz bench install uninstall package clean
 
 all: build
 
@@ -24,6 +24,8 @@ build-sanitize/Makefile:
 	cmake --preset sanitize
 build-clang/Makefile:
 	cmake --preset clang
+build-tsan/Makefile:
+	cmake --preset tsan
 # The fuzzing time is part of the tests' commands: configure again whenever it is asked for.
 .PHONY: build-fuzz/Makefile
 build-fuzz/Makefile:
@@ -133,6 +135,12 @@ check-macos: build-macos-x86_64/Makefile build-macos-arm64/Makefile
 test-sanitize: build-sanitize/Makefile
 	cmake --build --preset sanitize
 	ctest --preset sanitize
+
+# The unit tests of the driver and the lookups, and the end-to-end suite of lookups side by side, under
+# ThreadSanitizer (tests/tsan.supp says what of glibc's own it leaves out, and why).
+test-tsan: build-tsan/Makefile
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 # The whole Linux suite built with clang++.
 test-clang: build-clang/Makefile

@@ -5,7 +5,7 @@
 # The sanitizer and fuzzing builds bring instrumentation of their own and are left alone, and so are the
 # zig builds (static musl, macOS), which are not Debian's.
 option(TWOWAY_HARDEN "Build with Debian's hardening flags" ON)
-if(NOT TWOWAY_HARDEN OR WIN32 OR TWOWAY_SANITIZE OR TWOWAY_FUZZ OR TWOWAY_ZIG_TARGET)
+if(NOT TWOWAY_HARDEN OR WIN32 OR TWOWAY_SANITIZE OR TWOWAY_TSAN OR TWOWAY_FUZZ OR TWOWAY_ZIG_TARGET)
   return()
 endif()
 

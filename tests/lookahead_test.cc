@@ -138,7 +138,15 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
   RunAll();
   EXPECT_EQ(status_, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(500));
-  std::this_thread::sleep_for(milliseconds(1200));  // the abandoned lookups end; none starts after them
+  // The abandoned lookups end (each after its second); none starts after them.
+  std::this_thread::sleep_for(milliseconds(1200));
+  for (int waited = 0; waited < 100; ++waited) {
+    {
+      const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
+      if (TheFakeResolver().in_flight == 0) break;
+    }
+    std::this_thread::sleep_for(milliseconds(100));
+  }
   const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
   const std::vector<std::string>& calls = TheFakeResolver().calls;
   // The first argument's two queries, and the first query of each argument in flight when the write

@@ -51,7 +51,7 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVI
 # The suite in parts that ctest runs side by side, each in a namespace of its own over the one prefix.
 set(wine_parts
   "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports NonBlockingPipe TheExe"
-  "console:Console UnicodeCommandLine Utf8CodePage"
+  "console:Console UnicodeCommandLine Utf8CodePage SideBySide"
   "code_pages:DoubleByteCodePage CodePageTables WhatCannotBeSeen")
 foreach(part IN LISTS wine_parts)
   string(REGEX REPLACE ":.*" "" name "${part}")

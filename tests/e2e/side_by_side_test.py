@@ -96,6 +96,10 @@ class SideBySide(unittest.TestCase):
     line_end = b"\n"
     command = None
 
+    def own_lines(self, stderr):
+        """What the program itself wrote on standard error (the Wine suite sets Wine's own lines aside)."""
+        return stderr
+
     def expected_output(self, table):
         blocks = [expected.block(*table.block_lines(argument), self.line_end) for argument in table.arguments]
         return expected.banner(self.line_end) + b"".join(blocks)
@@ -109,7 +113,7 @@ class SideBySide(unittest.TestCase):
                     started = time.monotonic()
                     result = run(table.arguments, FAST_RESOLVER, command=self.command)
                     elapsed = time.monotonic() - started
-                self.assertEqual(result.stderr, b"")
+                self.assertEqual(self.own_lines(result.stderr), b"")
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(result.stdout, self.expected_output(table))
                 # 330 arguments of two lookups each, one at a time, are 10 s at the mean 15 ms.
@@ -154,7 +158,7 @@ class SideBySide(unittest.TestCase):
             _, stderr = process.communicate(timeout=60)
             ended = time.monotonic() - closed
         self.assertEqual(process.returncode, 1)
-        self.assertIn(b"cannot write to standard output", stderr)
+        self.assertIn(b"cannot write to standard output", self.own_lines(stderr))
         print(f"\nended {ended:.2f} s after its reader went", file=sys.stderr)
         # A second for n1's answers, then at once: not the ten seconds of the names in flight.
         self.assertLess(ended, 4.0)

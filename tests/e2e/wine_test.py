@@ -15,6 +15,7 @@ import tempfile
 import unittest
 
 import expected
+import side_by_side_test
 
 TWOWAY_EXE = None  # set from the command line
 CONSOLE_PROBE = None  # prints the console's attribute; set from the command line
@@ -579,6 +580,19 @@ class WhatCannotBeSeen(unittest.TestCase):
         result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
         expected.assert_complete_run(self, result, BANNER, block("\\xaa=", "="),
                                      block("localhost=127.0.0.1", "127.0.0.1=localhost"))
+
+
+class SideBySide(side_by_side_test.SideBySide):
+    """The same cases as the Linux builds': Winsock's lookups on worker threads of Windows' own."""
+
+    line_end = CRLF
+
+    @property
+    def command(self):
+        return ["wine", TWOWAY_EXE]
+
+    def own_lines(self, stderr):
+        return set_aside_wines_own_lines(stderr, TWOWAY_EXE)
 
 
 def report_on_console(program, env=None):

@@ -35,23 +35,30 @@ void ForgetFakeCalls() {
 
 namespace {
 
-// Records the call, and waits as long as the test wants that query to take.
-void Query(const std::string& call) {
+// Records the call, waits as long as the test wants that query to take, and gives the table's answer
+// (read under the lock: the next test may be setting up while an abandoned lookup ends).
+template <typename Answer>
+Answer Query(const std::string& call, const std::function<Answer(const FakeResolver&)>& look_up) {
   FakeResolver& fake = TheFakeResolver();
+  std::function<std::chrono::microseconds(const std::string&)> delay;
   {
     const std::lock_guard<std::mutex> held(fake.calls_lock);
     fake.calls.push_back(call);
     ++fake.in_flight;
     if (fake.in_flight > fake.most_in_flight) fake.most_in_flight = fake.in_flight;
+    delay = fake.delay;
   }
-  if (fake.delay) std::this_thread::sleep_for(fake.delay(call));
+  if (delay) std::this_thread::sleep_for(delay(call));
+  Answer answer;
+  bool out_of_memory = false;
   {
     const std::lock_guard<std::mutex> held(fake.calls_lock);
     --fake.in_flight;
+    answer = look_up(fake);
+    out_of_memory = std::find(fake.out_of_memory.begin(), fake.out_of_memory.end(), call) != fake.out_of_memory.end();
   }
-  if (std::find(fake.out_of_memory.begin(), fake.out_of_memory.end(), call) != fake.out_of_memory.end()) {
-    FailForLackOfMemory();
-  }
+  if (out_of_memory) FailForLackOfMemory();
+  return answer;
 }
 
 }  // namespace
@@ -71,17 +78,15 @@ bool StartSockets() {
 }
 
 std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
-  Query("name " + name);
-  const FakeResolver& fake = TheFakeResolver();
-  const auto found = fake.address_of_name.find(name);
-  if (found == fake.address_of_name.end()) return std::nullopt;
-  return found->second;
+  return Query<std::optional<Ipv4Address>>("name " + name, [&name](const FakeResolver& fake) {
+    const auto found = fake.address_of_name.find(name);
+    return found == fake.address_of_name.end() ? std::nullopt : std::optional<Ipv4Address>(found->second);
+  });
 }
 
 std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
-  Query("address " + DottedAddress(address));
-  const FakeResolver& fake = TheFakeResolver();
-  const auto found = fake.name_of_address.find(address);
-  if (found == fake.name_of_address.end()) return std::nullopt;
-  return found->second;
+  return Query<std::optional<std::string>>("address " + DottedAddress(address), [&address](const FakeResolver& fake) {
+    const auto found = fake.name_of_address.find(address);
+    return found == fake.name_of_address.end() ? std::nullopt : std::optional<std::string>(found->second);
+  });
 }

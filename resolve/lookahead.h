@@ -18,9 +18,12 @@
 // A lookup from the hosts file takes well under a millisecond, even for a file of thousands of lines; a
 // round trip to a name server of another machine takes milliseconds or more.
 constexpr std::chrono::milliseconds kSlowLookup{4};
-// 1,000 names over a name server 20 ms away in about eight round trips, with at most 128 arguments (and so
-// at most 128 questions) out at once, and as many small threads.
-constexpr std::size_t kLookAheadWindow = 128;
+// At most this many arguments in flight, each a thread with one question out at a time. Measured over a
+// name server 15-25 ms away (bench/far.py): 1,000 names took 0.29 s with 128 (eight waves of two round
+// trips), 0.19-0.24 s with 256, where an asynchronous client asking every question at once (adnshost)
+// took 0.11-0.12 s. 256 stays within twice that while a site's name server sees no more questions at once
+// than from a few hundred ordinary clients; memory and threads stay bounded however many arguments.
+constexpr std::size_t kLookAheadWindow = 256;
 // Each worker's stack: the C libraries' resolvers keep their packets on it (musl about 10 KiB, glibc
 // less), and loading a name-service module needs some more.
 constexpr std::size_t kWorkerStackSize = 256 * 1024;

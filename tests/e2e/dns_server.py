@@ -8,9 +8,11 @@ drop are never answered, and everything else is answered "no such name".
         server.questions  # every question it received, as (name, type)
 """
 
+import heapq
 import socket
 import struct
 import threading
+import time
 
 TYPE_A = 1
 TYPE_PTR = 12
@@ -46,49 +48,60 @@ class NameServer:
 
     def __init__(self, address, answers=None, drop=(), delay=lambda name: 0.0):
         self.answers = {(name.lower(), qtype): value for (name, qtype), value in (answers or {}).items()}
+        self.known = {name for name, _ in self.answers}
         self.drop = {name.lower() for name in drop}
         self.delay = delay
         self.questions = []
         self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 22)
         self.socket.bind((address, 53))
         self.stopped = threading.Event()
+        # Answers wait in a heap by the time they are due; one thread sends them, so that thousands of
+        # questions at once cost no thread each.
+        self.due = []
+        self.due_changed = threading.Condition()
         self.listener = threading.Thread(target=self.serve, daemon=True)
-        self.timers = []
-        self.lock = threading.Lock()
+        self.sender = threading.Thread(target=self.send_when_due, daemon=True)
 
     def __enter__(self):
         self.listener.start()
+        self.sender.start()
         return self
 
     def __exit__(self, *_):
         self.stopped.set()
+        with self.due_changed:
+            self.due_changed.notify()
         self.listener.join()
-        with self.lock:
-            for timer in self.timers:
-                timer.cancel()
+        self.sender.join()
         self.socket.close()
 
     def serve(self):
         self.socket.settimeout(0.05)
+        sequence = 0
         while not self.stopped.is_set():
             try:
                 message, client = self.socket.recvfrom(4096)
             except socket.timeout:
                 continue
             name, qtype, end = read_question(message)
-            with self.lock:
-                self.questions.append((name, qtype))
+            self.questions.append((name, qtype))
             if name in self.drop:
                 continue
             reply = self.reply(message, name, qtype, end)
-            # Each answer on a timer of its own: a later question may be answered first.
-            timer = threading.Timer(self.delay(name), self.send, (reply, client))
-            with self.lock:
-                self.timers.append(timer)
-            timer.start()
+            sequence += 1
+            with self.due_changed:
+                heapq.heappush(self.due, (time.monotonic() + self.delay(name), sequence, reply, client))
+                self.due_changed.notify()
 
-    def send(self, reply, client):
-        if not self.stopped.is_set():
+    def send_when_due(self):
+        while not self.stopped.is_set():
+            with self.due_changed:
+                while not self.stopped.is_set() and (not self.due or self.due[0][0] > time.monotonic()):
+                    self.due_changed.wait(self.due[0][0] - time.monotonic() if self.due else None)
+                if self.stopped.is_set():
+                    return
+                _, _, reply, client = heapq.heappop(self.due)
             self.socket.sendto(reply, client)
 
     def reply(self, message, name, qtype, end):
@@ -96,7 +109,7 @@ class NameServer:
         value = self.answers.get((name, qtype))
         if value is None:
             # Known name of another type: no data; unknown name: NXDOMAIN.
-            known = any(known_name == name for known_name, _ in self.answers)
+            known = name in self.known
             flags = 0x8180 if known else 0x8183
             return message[:2] + struct.pack("!HHHHH", flags, 1, 0, 0, 0) + question
         if qtype == TYPE_A:

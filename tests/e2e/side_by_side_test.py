@@ -13,6 +13,7 @@ The Windows build runs the same cases under Wine (wine_test.py imports this modu
 
 import os
 import random
+import select
 import shutil
 import subprocess
 import sys
@@ -162,6 +163,68 @@ class SideBySide(unittest.TestCase):
         print(f"\nended {ended:.2f} s after its reader went", file=sys.stderr)
         # A second for n1's answers, then at once: not the ten seconds of the names in flight.
         self.assertLess(ended, 4.0)
+
+
+class Progress(unittest.TestCase):
+    """A long run to a file, watched on a terminal: a count on standard error, erased at the end."""
+
+    def run_watched(self, stdout_to, stderr_to_terminal=True):
+        """A run of 600 names answered 0.3 s late (about two seconds with the look-ahead): standard
+        output to `stdout_to` ("file", "pipe" or "terminal"), standard error to a terminal or a pipe.
+        Gives what standard output and standard error received."""
+        table = Table(600, 3)
+        with tempfile.TemporaryDirectory() as folder, \
+                dns_server.NameServer(SERVER, table.answers(), delay=lambda name: 0.3):
+            out_path = os.path.join(folder, "out")
+            out_terminal, out_other = os.openpty() if stdout_to == "terminal" else (None, None)
+            err_terminal, err_other = os.openpty() if stderr_to_terminal else (None, None)
+            stdout = {"file": open(out_path, "wb"), "pipe": subprocess.PIPE, "terminal": out_other}[stdout_to]
+            process = runs(table.arguments, FAST_RESOLVER, stdout=stdout,
+                           stderr=err_other if stderr_to_terminal else subprocess.PIPE)
+            for end in (out_other, err_other):
+                if end is not None:
+                    os.close(end)
+            received = {"stdout": b"", "stderr": b""}
+            sources = {"stdout": out_terminal if stdout_to == "terminal" else
+                       (process.stdout.fileno() if stdout_to == "pipe" else None),
+                       "stderr": err_terminal if stderr_to_terminal else process.stderr.fileno()}
+            # Both at once: a terminal or a pipe that is not read fills up and stops the run.
+            while any(source is not None for source in sources.values()):
+                ready, _, _ = select.select([source for source in sources.values() if source is not None], [], [])
+                for key, source in sources.items():
+                    if source not in ready:
+                        continue
+                    try:
+                        chunk = os.read(source, 65536)
+                    except OSError:  # a terminal whose far side has closed
+                        chunk = b""
+                    if chunk:
+                        received[key] += chunk
+                    else:
+                        sources[key] = None
+            process.wait(timeout=60)
+            if stdout_to == "file":
+                stdout.close()
+                with open(out_path, "rb") as written:
+                    received["stdout"] = written.read()
+            self.assertEqual(process.returncode, 0)
+            return table, received
+
+    def test_a_count_to_a_terminal_while_a_file_is_written(self):
+        table, received = self.run_watched("file")
+        self.assertEqual(received["stdout"], SideBySide.expected_output(SideBySide(), table))
+        shown = received["stderr"]
+        self.assertRegex(shown, rb"\rtwoway: \d+ of %d looked up" % len(table.arguments))
+        # Taken off the terminal at the end: blanks over it, and the cursor back at the line's start.
+        last = shown.rindex(b"\r", 0, len(shown) - 1)
+        self.assertRegex(shown[last:], rb"\A\r +\r\Z")
+        self.assertLessEqual(shown.count(b"looked up"), 30)  # at most ten a second
+
+    def test_no_count_for_a_pipe_a_terminal_or_a_standard_error_that_is_no_terminal(self):
+        for stdout_to, stderr_to_terminal in (("pipe", True), ("terminal", True), ("file", False)):
+            with self.subTest(stdout=stdout_to, stderr_to_terminal=stderr_to_terminal):
+                _, received = self.run_watched(stdout_to, stderr_to_terminal)
+                self.assertEqual(received["stderr"], b"")
 
 
 class OnThisSystem(unittest.TestCase):

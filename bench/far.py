@@ -1,0 +1,131 @@
+"""The benchmark of a name server far away, for `make bench`: a name server of the bench's own on the
+private loopback (tests/e2e/dns_server.py) answers every question 15 to 25 ms late, so answers come back
+out of order, as over a real network; or, near, at once; or never. twoway (both directions) against
+`getent hosts` (forward only, one at a time) and adns-tools' adnshost, an asynchronous client that asks
+everything at once (both directions: the names, then the addresses they gave).
+
+    python3 far.py TWOWAY RESULTS_MD CHART_SVG   (inside `hermetic` with the bench's fixture)
+"""
+
+import os
+import random
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import dns_server  # noqa: E402
+
+SERVER = "127.0.0.1"
+COUNTS = [10, 100, 1000, 10000]
+# One at a time, 10,000 names 20 ms away are 200 s for getent and 400 s for twoway before it looked
+# ahead: those points are not measured.
+SERIAL_LIMIT = 1000
+
+
+ADDRESSES = [f"{prefix}.{host}" for prefix in ("192.0.2", "198.51.100", "203.0.113") for host in range(1, 255)]
+
+
+def table(count):
+    """`count` names, each with an address of the documentation ranges (shared beyond the 762 there are),
+    each address named by its first name."""
+    names = [f"far-{i:05d}.bench.test" for i in range(count)]
+    answers = {}
+    for i, name in enumerate(names):
+        address = ADDRESSES[i % len(ADDRESSES)]
+        answers[(name.encode(), dns_server.TYPE_A)] = address
+        answers.setdefault((dns_server.reverse_name(address), dns_server.TYPE_PTR), name.encode())
+    return names, answers
+
+
+def timed(command, stdin=None):
+    started = time.perf_counter()
+    result = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - started, result.stdout
+
+
+def twoway(binary, names):
+    return timed([binary, *names])[0]
+
+
+def getent(names):
+    return timed(["getent", "hosts", *names])[0]
+
+
+def adnshost(names):
+    """Both directions in two passes: every name at once, then every address it gave at once."""
+    first, out = timed(["adnshost", "-a", "-Fi", "-ta", *names])
+    addresses = [line.split()[-1] for line in out.decode().splitlines() if " A " in f" {line} "]
+    second, _ = timed(["adnshost", "-a", "-Fi", *[f"-i{address}" for address in addresses]])
+    return first + second
+
+
+def measure(binary):
+    rows = {}
+    for distance, delay in (("far", lambda name: random.uniform(0.015, 0.025)), ("near", lambda name: 0.0)):
+        for count in COUNTS:
+            names, answers = table(count)
+            with dns_server.NameServer(SERVER, answers, delay=delay):
+                rows[(distance, count, "twoway")] = twoway(binary, names)
+                rows[(distance, count, "adnshost")] = adnshost(names)
+                if distance == "near" or count <= SERIAL_LIMIT:
+                    rows[(distance, count, "getent hosts")] = getent(names)
+    silent = [f"silent{i}.bench.test" for i in range(6)]
+    with dns_server.NameServer(SERVER, drop=[name.encode() for name in silent]):
+        rows[("silent", 6, "twoway")] = twoway(binary, silent)
+        rows[("silent", 6, "getent hosts")] = getent(silent)
+    return rows
+
+
+def chart(rows, path):
+    import matplotlib
+    matplotlib.use("svg")
+    import matplotlib.pyplot as plot
+    matplotlib.rcParams["svg.hashsalt"] = "twoway"
+    figure, axes = plot.subplots(figsize=(7, 4.5))
+    styles = {"twoway": "tab:green", "getent hosts": "tab:red", "adnshost": "tab:blue"}
+    for program, colour in styles.items():
+        for distance, line in (("far", "-"), ("near", ":")):
+            points = [(count, rows[(distance, count, program)]) for count in COUNTS if (distance, count, program) in rows]
+            axes.plot([c for c, _ in points], [t for _, t in points], line, color=colour, marker="o",
+                      label=f"{program}, {distance}")
+    axes.set_xscale("log")
+    axes.set_yscale("log")
+    axes.set_xlabel("names looked up")
+    axes.set_ylabel("seconds")
+    axes.set_title("Time against names: name server 15-25 ms away (far) or on loopback (near)")
+    axes.legend(fontsize="small")
+    axes.grid(True, which="both", alpha=0.3)
+    figure.tight_layout()
+    figure.savefig(path, metadata={"Date": None})
+
+
+def main():
+    binary, results, svg = sys.argv[1:]
+    if shutil.which("adnshost") is None:
+        sys.exit("far.py: adnshost is missing (Debian: adns-tools)")
+    # The bench's name server in place of the fixture's resolv.conf, for this namespace alone.
+    resolv_conf = os.path.join(os.environ.get("TMPDIR", "/tmp"), "far-resolv.conf")
+    with open(resolv_conf, "w") as out:
+        out.write(f"nameserver {SERVER}\noptions timeout:1 attempts:1\n")
+    subprocess.run(["mount", "--bind", resolv_conf, "/etc/resolv.conf"], check=True)
+    rows = measure(binary)
+    lines = ["| names | distance | twoway (both directions) | getent hosts (forward) | adnshost (both, two passes) |",
+             "|---|---|---|---|---|"]
+    for distance in ("far", "near"):
+        for count in COUNTS:
+            cell = lambda program: (f"{rows[(distance, count, program)]:.3f} s" if (distance, count, program) in rows
+                                    else "not run")
+            lines.append(f"| {count:,} | {distance} | {cell('twoway')} | {cell('getent hosts')} | {cell('adnshost')} |")
+    lines.append(f"| 6 never answered (time-out 1 s) | silent | {rows[('silent', 6, 'twoway')]:.2f} s | "
+                 f"{rows[('silent', 6, 'getent hosts')]:.2f} s | - |")
+    text = "\n".join(lines) + "\n"
+    print(text)
+    with open(results, "w") as out:
+        out.write(text)
+    chart(rows, svg)
+
+
+if __name__ == "__main__":
+    main()

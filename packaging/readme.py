@@ -52,10 +52,12 @@ OTHER_SYSTEM = {"linux": "windows", "windows": "posix"}
 
 
 def for_release(release, text):
-    """`text` without the other system's passages, and without the markers."""
+    """`text` without the other system's passages and the markers, and with no link into the source."""
     other = OTHER_SYSTEM[release]
     text = re.sub(rf"<!-- {other} -->.*?<!-- /{other} -->", "", text, flags=re.S)
-    return re.sub(r"<!-- /?(posix|windows) -->", "", text)
+    text = re.sub(r"<!-- /?(posix|windows) -->", "", text)
+    # A link to a file of the source tree leads nowhere in a release: it says where the file is instead.
+    return re.sub(r"\[([^\]]+)\]\((?!https?:)([^)#]+)(#[^)]*)?\)", r"\1 (\2 in twoway's source)", text)
 
 
 def make(release, readme):

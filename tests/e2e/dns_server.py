@@ -44,10 +44,13 @@ def reverse_name(address):
 
 class NameServer:
     """answers: {(name bytes, TYPE_A): "192.0.2.1", (reverse_name(address), TYPE_PTR): b"raw name"};
-    drop: names (bytes) whose questions are never answered; delay(name): seconds before each answer."""
+    drop: names (bytes) whose questions are never answered; delay(name): seconds before each answer;
+    failures: {name bytes: response code} for names answered with an error."""
 
-    def __init__(self, address, answers=None, drop=(), delay=lambda name: 0.0):
+    def __init__(self, address, answers=None, drop=(), delay=lambda name: 0.0, failures=None):
         self.answers = {(name.lower(), qtype): value for (name, qtype), value in (answers or {}).items()}
+        # name (bytes) -> the response code it is answered with: 1 FORMERR, 2 SERVFAIL, 5 REFUSED.
+        self.failures = {name.lower(): code for name, code in (failures or {}).items()}
         self.known = {name for name, _ in self.answers}
         self.drop = {name.lower() for name in drop}
         self.delay = delay
@@ -106,6 +109,8 @@ class NameServer:
 
     def reply(self, message, name, qtype, end):
         question = message[12:end]
+        if name in self.failures:
+            return message[:2] + struct.pack("!HHHHH", 0x8180 | self.failures[name], 1, 0, 0, 0) + question
         value = self.answers.get((name, qtype))
         if value is None:
             # Known name of another type: no data; unknown name: NXDOMAIN.

@@ -294,6 +294,18 @@ class NamesFromTheNetwork(unittest.TestCase):
                 blocks.append(block(f"{address}=", "="))
         self.expect(result, *blocks)
 
+    def test_a_name_server_that_answers_with_an_error_gives_no_answer(self):
+        # FORMERR, SERVFAIL and REFUSED: no answer, like an unknown name; never "out of memory", which
+        # some C libraries' error codes for them (NO_RECOVERY) share with memory running out.
+        failures = {b"formerr.test": 1, b"servfail.test": 2, b"refused.test": 5,
+                    dns_server.reverse_name("203.0.113.20"): 2}
+        with dns_server.NameServer("127.0.0.2", failures=failures):
+            result = run(["formerr.test", "servfail.test", "refused.test", "203.0.113.20"],
+                         etc={"resolv.conf": b"nameserver 127.0.0.2\noptions timeout:1 attempts:1\n",
+                              "hosts": b"127.0.0.1\tlocalhost\n"})
+        self.expect(result, block("formerr.test=", "="), block("servfail.test=", "="), block("refused.test=", "="),
+                    block("203.0.113.20=", "="))
+
     expect = Hostile.expect
 
 

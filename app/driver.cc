@@ -29,7 +29,7 @@ bool WriteUsage(Output& out, const std::string& program_name) {
 // Each road's two lookups, over the run's arguments, which the workers that look ahead share: they may
 // still be reading them when a run that failed has ended. A word that did not arrive exactly is never
 // asked.
-Road RoadOf(std::shared_ptr<const std::vector<Argument>> arguments) {
+Road RoadOf(const std::shared_ptr<const std::vector<Argument>>& arguments) {
   Road road;
   road.first = [arguments](std::size_t index) {
     const Argument& argument = (*arguments)[index];

@@ -49,7 +49,8 @@ void ShowProgress(std::size_t done, std::size_t total) {
     return;
   }
   progress.last_written = now;
-  std::string line = progress.name + ": " + std::to_string(done) + " of " + std::to_string(total) + " looked up";
+  std::string line =
+      progress.name + ": " + std::to_string(done) + " of " + std::to_string(total) + " looked up";
   // Blanks over what a longer count left (a name escaped differently cannot make it shorter, but be sure).
   const std::size_t width = line.size();
   if (width < progress.width) line.append(progress.width - width, ' ');

@@ -42,13 +42,15 @@ const hostent* Entry(HostCallSpace& space, Call call) {
 bool LookupsMayOverlap() { return true; }
 
 const hostent* HostByName(const std::string& name, HostCallSpace& space) {
-  return Entry(space, [&name](hostent* entry, char* buffer, std::size_t size, hostent** result, int* host_error) {
-    return gethostbyname_r(name.c_str(), entry, buffer, size, result, host_error);
-  });
+  return Entry(space,
+               [&name](hostent* entry, char* buffer, std::size_t size, hostent** result, int* host_error) {
+                 return gethostbyname_r(name.c_str(), entry, buffer, size, result, host_error);
+               });
 }
 
 const hostent* HostByAddress(const unsigned char* address, HostCallSpace& space) {
-  return Entry(space, [address](hostent* entry, char* buffer, std::size_t size, hostent** result, int* host_error) {
-    return gethostbyaddr_r(address, 4, AF_INET, entry, buffer, size, result, host_error);
-  });
+  return Entry(space,
+               [address](hostent* entry, char* buffer, std::size_t size, hostent** result, int* host_error) {
+                 return gethostbyaddr_r(address, 4, AF_INET, entry, buffer, size, result, host_error);
+               });
 }

@@ -111,7 +111,8 @@ void Work(void* shared) {
 // Starts the workers for the arguments from `first` on. A thread the system will not start is no
 // failure: with none at all, the caller goes on asking one argument at a time.
 void StartWorkers(LookAhead& ahead, std::size_t first) {
-  const std::size_t wanted = std::min({kLookAheadWindow, WorkersTheSystemAllows(kWorkerStackSize), ahead.count - first});
+  const std::size_t wanted =
+      std::min({kLookAheadWindow, WorkersTheSystemAllows(kWorkerStackSize), ahead.count - first});
   if (wanted < 2 || !LookupsMayOverlap()) return;
   ahead.window.resize(wanted);
   ahead.next_to_ask = first;

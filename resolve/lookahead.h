@@ -5,8 +5,9 @@
 //
 // A run answered from near by (the hosts file: microseconds a lookup) never looks ahead and starts no
 // thread: workers start only once a lookup has taken longer than a local answer can (kSlowLookup) while
-// waiting for its answer, and only where the system's lookups may overlap (resolve/sockets.h). At most kLookAheadWindow arguments are
-// in flight at once, which bounds the threads, the memory and what a site's name server sees at once.
+// waiting for its answer, and only where the system's lookups may overlap (resolve/sockets.h). At most
+// kLookAheadWindow arguments are in flight at once, which bounds the threads, the memory and what a site's
+// name server sees at once.
 #pragma once
 
 #include <chrono>
@@ -26,7 +27,7 @@ constexpr std::chrono::milliseconds kSlowLookup{4};
 constexpr std::size_t kLookAheadWindow = 256;
 // Each worker's stack: the C libraries' resolvers keep their packets on it (musl about 10 KiB, glibc
 // less), and loading a name-service module needs some more.
-constexpr std::size_t kWorkerStackSize = 256 * 1024;
+constexpr std::size_t kWorkerStackSize = std::size_t{256} * 1024;
 
 // One argument's road: its first lookup, and its second, which asks the first one's answer.
 struct Road {

@@ -24,7 +24,8 @@ std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
 std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
   HostCallSpace space;
   std::optional<std::string> name = OfficialName(HostByAddress(address.data(), space));
-  if (name && IsNoNameAnswer(*name, DottedAddress(address))) return std::nullopt;
+  if (name && IsNoNameAnswer(*name, DottedAddress(address), TWOWAY_RESOLVER_NAMES_WITH_ADDRESS))
+    return std::nullopt;
   return name;
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "resolve/threads.h"
@@ -58,10 +59,12 @@ namespace {
 std::optional<std::size_t> AddressSpaceInUse() {
   FILE* statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr) return std::nullopt;
-  unsigned long pages = 0;
-  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
-  std::fclose(statm);
-  if (!read) return std::nullopt;
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, statm) != nullptr;
+  static_cast<void>(std::fclose(statm));
+  char* end = nullptr;
+  const unsigned long pages = read ? std::strtoul(line, &end, 10) : 0;
+  if (!read || end == line) return std::nullopt;
   return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 

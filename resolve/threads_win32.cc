@@ -15,7 +15,9 @@ LockWithWakeUp* NewLockWithWakeUp() { return new LockWithWakeUp; }
 void FreeLockWithWakeUp(LockWithWakeUp* lock) { delete lock; }
 void Acquire(LockWithWakeUp& lock) { AcquireSRWLockExclusive(&lock.lock); }
 void Release(LockWithWakeUp& lock) { ReleaseSRWLockExclusive(&lock.lock); }
-void WaitForWakeUp(LockWithWakeUp& lock) { SleepConditionVariableSRW(&lock.wake_up, &lock.lock, INFINITE, 0); }
+void WaitForWakeUp(LockWithWakeUp& lock) {
+  SleepConditionVariableSRW(&lock.wake_up, &lock.lock, INFINITE, 0);
+}
 void WakeAll(LockWithWakeUp& lock) { WakeAllConditionVariable(&lock.wake_up); }
 
 namespace {
@@ -37,7 +39,8 @@ DWORD WINAPI RunThread(void* start) {
 bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
   auto* start = new ThreadStart{run, argument};
   // The size reserved for the stack, not the size committed at once.
-  HANDLE thread = CreateThread(nullptr, stack_size, RunThread, start, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  HANDLE thread =
+      CreateThread(nullptr, stack_size, RunThread, start, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (thread == nullptr) {
     delete start;
     return false;

@@ -2,20 +2,21 @@
 // the one-at-a-time run's, byte for byte; each argument's second lookup follows its first; no more than
 // the window is in flight; a run answered at once starts no worker; a failed write or memory running out
 // in a worker ends the run as it would without them.
+#include "resolve/lookahead.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/driver.h"
 #include "app/out_of_memory.h"
-#include "resolve/lookahead.h"
 #include "resolve/sockets.h"
 #include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
@@ -41,7 +42,8 @@ class SideBySide : public testing::Test {
       const std::string name = "host-" + std::to_string(i) + ".test";
       arguments_.push_back(name);
       if (i % 7 == 3) continue;
-      const Ipv4Address address{198, 51, static_cast<std::uint8_t>(100 + i / 250), static_cast<std::uint8_t>(i % 250)};
+      const Ipv4Address address{198, 51, static_cast<std::uint8_t>(100 + i / 250),
+                                static_cast<std::uint8_t>(i % 250)};
       fake.address_of_name[name] = address;
       if (i % 10 != 5) fake.name_of_address[address] = i % 3 == 0 ? "other-" + name : name;
       if (i % 11 == 0) arguments_.push_back(DottedAddress(address));
@@ -131,9 +133,10 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
   };
   TheFakeStdout().failing_write = 1;  // the banner goes out, the first block fails
   // Names alone: an address argument would ask the first argument's fast address again.
-  arguments_.erase(std::remove_if(arguments_.begin(), arguments_.end(),
-                                  [](const std::string& argument) { return argument.rfind("host-", 0) != 0; }),
-                   arguments_.end());
+  arguments_.erase(
+      std::remove_if(arguments_.begin(), arguments_.end(),
+                     [](const std::string& argument) { return argument.rfind("host-", 0) != 0; }),
+      arguments_.end());
   const auto started = std::chrono::steady_clock::now();
   RunAll();
   EXPECT_EQ(status_, 1);
@@ -151,7 +154,8 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
   const std::vector<std::string>& calls = TheFakeResolver().calls;
   // The first argument's two queries, and the first query of each argument in flight when the write
   // failed: none asks its second.
-  const auto queries = std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call != "start"; });
+  const auto queries =
+      std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call != "start"; });
   EXPECT_LE(queries, static_cast<std::ptrdiff_t>(2 + kLookAheadWindow));
 }
 
@@ -173,7 +177,8 @@ TEST(SideBySideOutOfMemory, MemoryThatRanOutAheadEndsTheRunWhenItsArgumentsTurnC
   // Other tests' abandoned workers may still be running: the child starts afresh.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The blocks before the argument whose lookup ran out, then the report: nothing of b.test.
-  EXPECT_EXIT(RunOutOfMemoryAhead(), testing::ExitedWithCode(1), "a\\.test=\n=\n=+\ntwo-way: out of memory\n$");
+  EXPECT_EXIT(RunOutOfMemoryAhead(), testing::ExitedWithCode(1),
+              "a\\.test=\n=\n=+\ntwo-way: out of memory\n$");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "resolve/host_entry.h"
+#include "resolve/no_name.h"
 #include "tests/fakes/fake_sockets.h"
 
 namespace {
@@ -111,6 +112,27 @@ TEST(HostEntry, GivesNothingWhereTheEntryHoldsNoIpv4Address) {
   }
   EXPECT_EQ(FirstIpv4Address(static_cast<const Entry*>(nullptr)), std::nullopt);
   EXPECT_EQ(OfficialName(&no_addresses), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// Both resolvers' habits, whichever this build asks: musl's "no name" is the address's own text, and
+// only musl's.
+TEST(NoName, OnlyAResolverThatNamesWithTheAddressMeansNoNameByIt) {
+  const struct {
+    const char* name;
+    bool names_with_address;
+    bool no_name;
+  } cases[] = {
+      {"192.0.2.1", true, true},   {"192.0.2.1", false, false}, {"192.0.2.10", true, false},
+      {"multi.test", true, false}, {"", true, false},           {"192.0.2.1.", true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsNoNameAnswer(c.name, "192.0.2.1", c.names_with_address), c.no_name)
+        << c.name << " " << c.names_with_address;
+  }
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ Answer Query(const std::string& call, const std::function<Answer(const FakeResol
     const std::lock_guard<std::mutex> held(fake.calls_lock);
     --fake.in_flight;
     answer = look_up(fake);
-    out_of_memory = std::find(fake.out_of_memory.begin(), fake.out_of_memory.end(), call) != fake.out_of_memory.end();
+    out_of_memory =
+        std::find(fake.out_of_memory.begin(), fake.out_of_memory.end(), call) != fake.out_of_memory.end();
   }
   if (out_of_memory) FailForLackOfMemory();
   return answer;
@@ -85,8 +86,9 @@ std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
 }
 
 std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
-  return Query<std::optional<std::string>>("address " + DottedAddress(address), [&address](const FakeResolver& fake) {
-    const auto found = fake.name_of_address.find(address);
-    return found == fake.name_of_address.end() ? std::nullopt : std::optional<std::string>(found->second);
-  });
+  return Query<std::optional<std::string>>(
+      "address " + DottedAddress(address), [&address](const FakeResolver& fake) {
+        const auto found = fake.name_of_address.find(address);
+        return found == fake.name_of_address.end() ? std::nullopt : std::optional<std::string>(found->second);
+      });
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 #include "resolve/address_text.h"
 
 struct FakeResolver {

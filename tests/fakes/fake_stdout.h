@@ -8,8 +8,8 @@
 
 struct FakeStdout {
   bool console = false;
-  bool file = false;                // standard output is a regular file
-  bool error_console = false;       // standard error is a console
+  bool file = false;                    // standard output is a regular file
+  bool error_console = false;           // standard error is a console
   const CodePage* code_page = nullptr;  // the texts' code page, as Windows would give it
   int console_checks = 0;               // how often the run asked whether it writes to a console
   // What a write answers when it is told the wrong thing about the console: a write must carry the

@@ -78,7 +78,8 @@ int main() {
   const std::vector<std::u16string> words = SplitCommandLine(AfterProgramWord(line));
   // Kept to the end of the process, never freed: lookups ahead that a failed run abandons may still
   // read them while the process exits.
-  auto& texts = *new std::vector<std::string>(words.size());
+  static auto* const texts_kept = new std::vector<std::string>(words.size());
+  std::vector<std::string>& texts = *texts_kept;
   std::vector<Argument> arguments;
   arguments.reserve(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -92,7 +92,9 @@ void Work(void* shared) {
     SlotOf(ahead, index).out_of_memory = out_of_memory;
     WakeAll(*ahead.lock);
     if (!out_of_memory && !ahead.stopping) {
-      const std::string first_answer = SlotOf(ahead, index).first;
+      // Read without the lock, and not copied (a copy could find no memory outside the try): until this
+      // worker says the second answer is known, the caller only reads the slot too.
+      const std::string& first_answer = SlotOf(ahead, index).first;
       Release(*ahead.lock);
       try {
         second = ahead.road.second(index, first_answer);
@@ -162,7 +164,7 @@ std::string FirstAnswerOf(LookAhead& ahead, std::size_t index) {
   bool out_of_memory = false;
   {
     Held held(*ahead.lock);
-    Slot& slot = SlotOf(ahead, index);
+    const Slot& slot = SlotOf(ahead, index);
     while (!slot.first_known) WaitForWakeUp(*ahead.lock);
     first = slot.first;
     out_of_memory = slot.out_of_memory;

@@ -11,6 +11,8 @@
 
 #include "resolve/threads.h"
 
+// One definition per platform, never both in one build.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct LockWithWakeUp {
   pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t wake_up = PTHREAD_COND_INITIALIZER;

@@ -6,6 +6,8 @@
 
 #include "resolve/threads.h"
 
+// One definition per platform, never both in one build.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct LockWithWakeUp {
   SRWLOCK lock = SRWLOCK_INIT;
   CONDITION_VARIABLE wake_up = CONDITION_VARIABLE_INIT;

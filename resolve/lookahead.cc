@@ -38,7 +38,7 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
   // it the caller asks itself.
   std::size_t workers_started = 0;
   std::size_t first_ahead = 0;
-  std::uint64_t waits = TimesThisThreadWaited();  // the caller's, when it last looked
+  std::uint64_t waits = TimesTheProcessWaited();  // when the caller last looked
   // Shared with the workers, under `lock`.
   LockWithWakeUp* lock = NewLockWithWakeUp();
   bool stopping = false;
@@ -142,7 +142,7 @@ std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
   std::string answer = lookup();
   if (ahead.workers_started == 0 && index + 2 < ahead.count &&
       std::chrono::steady_clock::now() - started > kSlowLookup) {
-    const std::uint64_t waits = TimesThisThreadWaited();
+    const std::uint64_t waits = TimesTheProcessWaited();
     if (waits != ahead.waits) StartWorkers(ahead, index + 1);
     ahead.waits = waits;
   }

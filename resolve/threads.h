@@ -26,8 +26,9 @@ bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size);
 // space, the stacks, the C library's per-thread memory and the run's own must all fit in what is left.
 std::size_t WorkersTheSystemAllows(std::size_t stack_size);
 
-// How often the calling thread has waited for something (a reply from a name server, a full pipe), as
-// opposed to being put aside for other work: the system's count of voluntary context switches. A lookup
-// that took long without waiting was slowed by a busy machine, not by a far name server. Where the system
-// keeps no such count it grows by one at every call, and time alone decides.
-std::uint64_t TimesThisThreadWaited();
+// How often the process has waited for something (a reply from a name server, a full pipe), as opposed
+// to being put aside for other work: the system's count of voluntary context switches. Asked while the
+// run is still one thread, before any worker starts, so the process's count is that thread's. A lookup
+// that took long without waiting was slowed by a busy machine, not by a far name server. Where the
+// system keeps no such count it grows by one at every call, and time alone decides.
+std::uint64_t TimesTheProcessWaited();

@@ -94,8 +94,8 @@ std::size_t WorkersTheSystemAllows(std::size_t stack_size) {
   return workers;
 }
 
-std::uint64_t TimesThisThreadWaited() {
+std::uint64_t TimesTheProcessWaited() {
   rusage usage{};
-  if (getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
   return static_cast<std::uint64_t>(usage.ru_nvcsw);
 }

@@ -55,8 +55,8 @@ bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
 // started (StartThread says so).
 std::size_t WorkersTheSystemAllows(std::size_t /*stack_size*/) { return SIZE_MAX; }
 
-// Windows keeps no count of a thread's waits that is cheap to read: time alone decides.
-std::uint64_t TimesThisThreadWaited() {
-  thread_local std::uint64_t calls = 0;
+// Windows keeps no count of a process's waits that is cheap to read: time alone decides.
+std::uint64_t TimesTheProcessWaited() {
+  static std::uint64_t calls = 0;
   return ++calls;
 }

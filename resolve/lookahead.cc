@@ -62,6 +62,17 @@ class Held {
 
 Slot& SlotOf(LookAhead& ahead, std::size_t index) { return ahead.window[index % ahead.window.size()]; }
 
+// One lookup of a worker's: memory that runs out in it is noted for the caller, not thrown on.
+template <typename Lookup>
+std::string Guarded(Lookup lookup, bool& out_of_memory) {
+  try {
+    return lookup();
+  } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+    return {};
+  }
+}
+
 // A worker: takes the next argument the window holds, asks its two lookups and hands each answer over
 // as soon as it has it, until every argument is taken or the run stops.
 void Work(void* shared) {
@@ -77,35 +88,27 @@ void Work(void* shared) {
     }
     if (ahead.stopping || ahead.next_to_ask >= ahead.count) return;
     const std::size_t index = ahead.next_to_ask++;
-    std::string first;
-    std::string second;
+    Slot& slot = SlotOf(ahead, index);
     bool out_of_memory = false;
     Release(*ahead.lock);
-    try {
-      first = ahead.road.first(index);
-    } catch (const std::bad_alloc&) {
-      out_of_memory = true;
-    }
+    std::string first = Guarded([&] { return ahead.road.first(index); }, out_of_memory);
     Acquire(*ahead.lock);
-    SlotOf(ahead, index).first = std::move(first);
-    SlotOf(ahead, index).first_known = true;
-    SlotOf(ahead, index).out_of_memory = out_of_memory;
+    slot.first = std::move(first);
+    slot.first_known = true;
+    slot.out_of_memory = out_of_memory;
     WakeAll(*ahead.lock);
+    std::string second;
     if (!out_of_memory && !ahead.stopping) {
-      // Read without the lock, and not copied (a copy could find no memory outside the try): until this
+      // Read without the lock, and not copied (a copy could find no memory outside the guard): until this
       // worker says the second answer is known, the caller only reads the slot too.
-      const std::string& first_answer = SlotOf(ahead, index).first;
+      const std::string& first_answer = slot.first;
       Release(*ahead.lock);
-      try {
-        second = ahead.road.second(index, first_answer);
-      } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-      }
+      second = Guarded([&] { return ahead.road.second(index, first_answer); }, out_of_memory);
       Acquire(*ahead.lock);
     }
-    SlotOf(ahead, index).second = std::move(second);
-    SlotOf(ahead, index).second_known = true;
-    SlotOf(ahead, index).out_of_memory = out_of_memory;
+    slot.second = std::move(second);
+    slot.second_known = true;
+    slot.out_of_memory = out_of_memory;
     WakeAll(*ahead.lock);
   }
 }

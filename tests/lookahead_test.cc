@@ -125,11 +125,11 @@ TEST_F(SideBySide, WhereLookupsMayNotOverlapTheyGoOneAtATime) {
 }
 
 TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
-  // The first argument's lookups take 10 ms, so that the run looks ahead; every other takes a second,
-  // which the run must not wait for once its first block has failed.
+  // The first argument's lookups take 10 ms, so that the run looks ahead; every other takes three
+  // seconds, which the run must not wait for once its first block has failed.
   TheFakeResolver().delay = [](const std::string& call) {
     const bool first = call == "name host-0.test" || call == "address 198.51.100.0";
-    return first ? microseconds(milliseconds(10)) : microseconds(std::chrono::seconds(1));
+    return first ? microseconds(milliseconds(10)) : microseconds(std::chrono::seconds(3));
   };
   TheFakeStdout().failing_write = 1;  // the banner goes out, the first block fails
   // Names alone: an address argument would ask the first argument's fast address again.
@@ -137,23 +137,22 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
       std::remove_if(arguments_.begin(), arguments_.end(),
                      [](const std::string& argument) { return argument.rfind("host-", 0) != 0; }),
       arguments_.end());
-  const auto started = std::chrono::steady_clock::now();
   RunAll();
   EXPECT_EQ(status_, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(500));
-  // The abandoned lookups end (each after its second); none starts after them.
-  std::this_thread::sleep_for(milliseconds(1200));
-  for (int waited = 0; waited < 100; ++waited) {
-    {
-      const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
-      if (TheFakeResolver().in_flight == 0) break;
-    }
-    std::this_thread::sleep_for(milliseconds(100));
+  {
+    // It returned while the lookups ahead were still waiting: only the first argument's were answered.
+    const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
+    EXPECT_EQ(TheFakeResolver().answered, 2);
   }
+  // The abandoned lookups end (none asks its second); none starts after them.
+  for (int waited = 0; waited < 100; ++waited) {
+    std::this_thread::sleep_for(milliseconds(100));
+    const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
+    if (TheFakeResolver().in_flight == 0) break;
+  }
+  std::this_thread::sleep_for(milliseconds(100));
   const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
   const std::vector<std::string>& calls = TheFakeResolver().calls;
-  // The first argument's two queries, and the first query of each argument in flight when the write
-  // failed: none asks its second.
   const auto queries =
       std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call != "start"; });
   EXPECT_LE(queries, static_cast<std::ptrdiff_t>(2 + kLookAheadWindow));

@@ -23,6 +23,7 @@ void ResetFakeResolver() {
   fake.calls.clear();
   fake.most_in_flight = 0;
   fake.in_flight = 0;
+  fake.answered = 0;
 }
 
 void ForgetFakeCalls() {
@@ -31,6 +32,7 @@ void ForgetFakeCalls() {
   fake.calls.clear();
   fake.most_in_flight = 0;
   fake.in_flight = 0;
+  fake.answered = 0;
 }
 
 namespace {
@@ -54,6 +56,7 @@ Answer Query(const std::string& call, const std::function<Answer(const FakeResol
   {
     const std::lock_guard<std::mutex> held(fake.calls_lock);
     --fake.in_flight;
+    ++fake.answered;
     answer = look_up(fake);
     out_of_memory =
         std::find(fake.out_of_memory.begin(), fake.out_of_memory.end(), call) != fake.out_of_memory.end();

@@ -25,6 +25,7 @@ struct FakeResolver {
   std::mutex calls_lock;
   int most_in_flight = 0;  // the most queries answered at the same time
   int in_flight = 0;
+  int answered = 0;  // queries whose delay is over
 };
 
 // The resolver the fake seam answers from; the tests set it up and reset it (ResetFakeResolver).

@@ -160,6 +160,8 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
 
 // The first argument far away, so that the rest are looked up ahead; b.test's lookup runs out of memory.
 [[noreturn]] void RunOutOfMemoryAhead() {
+  TheFakeStdout() = FakeStdout{};
+  TheFakeConsole() = FakeConsole{};
   TheFakeStdout().standard_error_to_process = true;
   InstallOutOfMemoryHandler(ProgramName);
   ResetFakeResolver();
@@ -173,8 +175,6 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
 }
 
 TEST(SideBySideOutOfMemory, MemoryThatRanOutAheadEndsTheRunWhenItsArgumentsTurnComes) {
-  // Other tests' abandoned workers may still be running: the child starts afresh.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The blocks before the argument whose lookup ran out, then the report: nothing of b.test.
   EXPECT_EXIT(RunOutOfMemoryAhead(), testing::ExitedWithCode(1),
               "a\\.test=\n=\n=+\ntwo-way: out of memory\n$");

@@ -265,6 +265,11 @@ def require(tool):
         raise unittest.SkipTest(f"{tool} is not installed")
 
 
+def escaped_answer(text):
+    """`text` (bytes of printable ASCII) as twoway writes it in an answer: '=', '\\' and space escaped."""
+    return "".join(f"\\x{byte:02x}" if byte in b"=\\ " else chr(byte) for byte in text)
+
+
 class NamesFromTheNetwork(unittest.TestCase):
     """Whoever answers for an address block names its addresses. glibc refuses a PTR answer that is no
     host name; musl takes every byte from 0x80 up: what it takes must come out escaped like a name from
@@ -291,7 +296,15 @@ class NamesFromTheNetwork(unittest.TestCase):
             elif musl:
                 blocks.append(block(f"{address}={shown}", f"{shown}="))
             else:
-                blocks.append(block(f"{address}=", "="))
+                # glibc refuses such a name (2.36 as Debian builds it for x86-64), or gives it with every
+                # byte it does not print as \DDD (the same version in Debian's arm64 cross C library):
+                # either way no byte of the name itself; the backslashes then come out escaped.
+                written = b"".join(bytes([b]) if 0x20 < b < 0x7f else b"\\%d" % b for b in name)
+                as_text = escaped_answer(written)
+                if result.stdout.count(as_text.encode()) == 2:
+                    blocks.append(block(f"{address}={as_text}", f"{as_text}="))
+                else:
+                    blocks.append(block(f"{address}=", "="))
         self.expect(result, *blocks)
 
     def test_a_name_server_that_answers_with_an_error_gives_no_answer(self):

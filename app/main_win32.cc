@@ -15,37 +15,15 @@
 #include "app/driver.h"
 #include "app/out_of_memory.h"
 #include "app/program_name.h"
+#include "text/code_page_win32.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 
 namespace {
 
-// `word` in the ANSI code page with no best fit: a character the code page lacks becomes '?'. True when
-// the conversion is exact, checked by converting it back, since a code page may still map a character to
-// another one of its own (the ideographic space to a blank) without saying so. Back strictly: a
-// private-use character that converts to a byte the code page does not define (U+F8F9 to 1253's 0xaa)
-// does not come back, and is no exact conversion.
+// `word` in the ANSI code page, and whether exactly (text/code_page_win32.h).
 bool ToAnsi(std::u16string_view word, std::string& converted) {
-  converted.clear();
-  if (word.empty()) return true;
-  const auto* wide = reinterpret_cast<const wchar_t*>(word.data());
-  const int length = static_cast<int>(word.size());
-  const UINT code_page = GetACP();
-  // Best fit and a default character are not things of UTF-8, which takes neither; there only an
-  // unpaired surrogate fails, and comes back as U+FFFD.
-  const bool utf8 = code_page == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const char* question_mark = utf8 ? nullptr : "?";
-  const int size = WideCharToMultiByte(code_page, flags, wide, length, nullptr, 0, question_mark, nullptr);
-  if (size <= 0) return false;
-  converted.assign(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, wide, length, converted.data(), size, question_mark, nullptr);
-  std::u16string back(word.size() + 1, u'\0');
-  const int back_size =
-      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, converted.data(), size,
-                          reinterpret_cast<wchar_t*>(back.data()), static_cast<int>(back.size()));
-  back.resize(static_cast<std::size_t>(back_size > 0 ? back_size : 0));
-  return back == word;
+  return ToCodePageExactly(GetACP(), word, converted);
 }
 
 // The running program's file name: its path from the system, asked in UTF-16 with room for any length

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "output/console_text.h"
 #include "output/stdout.h"
 #include "text/code_page.h"
+#include "text/code_page_win32.h"
 
 const std::string_view kLineEnd = "\r\n";
 
 namespace {
 
 constexpr DWORD kLargestChunk = 1u << 30;
-// Windows 7's console takes no more than a 64 KB heap's worth in one WriteConsoleW call and fails a
-// longer one with ERROR_NOT_ENOUGH_MEMORY; a line holding one 32,000-character argument is longer.
-constexpr std::size_t kLargestConsoleWrite = 8192;
 
 // 0 would read as success to the caller.
 int LastError() {
@@ -56,13 +55,14 @@ int WriteAll(HANDLE handle, std::string_view bytes) {
   return 0;
 }
 
-bool IsHighSurrogate(wchar_t unit) { return unit >= 0xd800 && unit <= 0xdbff; }
+std::u16string_view Units(std::wstring_view text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
 
-// In pieces a console of every Windows version takes, never splitting a surrogate pair.
+// In pieces a console of every Windows version takes (output/console_text.h).
 int WriteAllCharacters(HANDLE handle, std::wstring_view rest) {
   while (!rest.empty()) {
-    std::size_t piece = std::min(rest.size(), kLargestConsoleWrite);
-    if (piece < rest.size() && IsHighSurrogate(rest[piece - 1])) --piece;
+    const std::size_t piece = ConsolePiece(Units(rest));
     DWORD written = 0;
     if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(piece), &written, nullptr)) return LastError();
     if (written == 0) return ERROR_WRITE_FAULT;
@@ -113,35 +113,18 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// The system's message for `code` in `language` (0: the user's own), without the full stop and line
-// end it closes with, since the report goes on after it.
+// The system's message for `code` in `language` (0: the user's own), trimmed to stand inside a report.
 std::wstring SystemMessage(int code, DWORD language) {
   wchar_t text[1024];
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                       static_cast<DWORD>(code), language, text, 1024, nullptr);
-  std::wstring message(text, length);
-  while (!message.empty() &&
-         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
-          message.back() == L'.' || message.back() == L'\x3002' || message.back() == L'\x3000')) {
-    message.pop_back();
-  }
-  return message;
+  const std::u16string_view trimmed = TrimmedSystemMessage(Units(std::wstring_view(text, length)));
+  return {reinterpret_cast<const wchar_t*>(trimmed.data()), trimmed.size()};
 }
 
 // `message` in the ANSI code page, where every character of it converts exactly.
 bool ToAnsiExactly(const std::wstring& message, std::string& converted) {
-  const UINT code_page = GetACP();
-  // UTF-8 holds every character; best fit and its flag are not things of it.
-  const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL lossy = FALSE;
-  BOOL* lossy_flag = code_page == CP_UTF8 ? nullptr : &lossy;
-  const int length = static_cast<int>(message.size());
-  const int size =
-      WideCharToMultiByte(code_page, flags, message.data(), length, nullptr, 0, nullptr, lossy_flag);
-  if (size <= 0 || lossy) return false;
-  converted.assign(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, message.data(), length, converted.data(), size, nullptr, nullptr);
-  return true;
+  return ToCodePageExactly(GetACP(), Units(message), converted);
 }
 
 }  // namespace

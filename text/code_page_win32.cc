@@ -53,3 +53,26 @@ const CodePage* SystemCodePage() {
   static const CodePage ansi = WindowsCodePage(GetACP());
   return &ansi;
 }
+
+bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& converted) {
+  converted.clear();
+  if (text.empty()) return true;
+  static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int length = static_cast<int>(text.size());
+  // Best fit and a default character are not things of UTF-8, which takes neither; there only an
+  // unpaired surrogate fails, and comes back as U+FFFD.
+  const bool utf8 = id == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* question_mark = utf8 ? nullptr : "?";
+  const int size = WideCharToMultiByte(id, flags, wide, length, nullptr, 0, question_mark, nullptr);
+  if (size <= 0) return false;
+  converted.assign(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(id, flags, wide, length, converted.data(), size, question_mark, nullptr);
+  std::u16string back(text.size() + 1, u'\0');
+  const int back_size =
+      MultiByteToWideChar(id, MB_ERR_INVALID_CHARS, converted.data(), size,
+                          reinterpret_cast<wchar_t*>(back.data()), static_cast<int>(back.size()));
+  back.resize(static_cast<std::size_t>(back_size > 0 ? back_size : 0));
+  return back == text;
+}

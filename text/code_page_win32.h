@@ -2,6 +2,17 @@
 // tests that hold it against the system's decoder.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "text/code_page.h"
 
 CodePage WindowsCodePage(unsigned id);
+
+// `text` in code page `id` with no best fit (which turns characters the code page lacks into look-alikes:
+// a fullwidth quote into a quote): a character it lacks becomes '?'. True when the conversion is exact:
+// what it gives decodes back, strictly (MB_ERR_INVALID_CHARS), to `text` itself. A code page may map a
+// character to another of its own without saying so (the ideographic space to a blank), or to a byte it
+// does not define (U+F8F9 to 1253's 0xaa), which the strict decode refuses. The one definition of "exact"
+// for the command line's words, the program's name and the reports' messages.
+bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& converted);

@@ -19,13 +19,8 @@ using ProgramNameSource = std::string (*)();
 // the ANSI code page lacks) is not `exact`: it is shown as it arrived and never looked up, so that it
 // cannot be answered as another name.
 struct Argument {
-  // Implicit, so that a list of words reads as a list of arguments.
-  // cppcheck-suppress noExplicitConstructor
-  Argument(std::string_view text_, bool exact_ = true) : text(text_), exact(exact_) {}  // NOLINT
-  // cppcheck-suppress noExplicitConstructor
-  Argument(const char* text_) : text(text_), exact(true) {}  // NOLINT
   std::string_view text;
-  bool exact;
+  bool exact = true;
 };
 
 // Resolves every argument in order and gives the process's exit status: kExitComplete after a complete

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   static_cast<void>(signal(SIGXFSZ, SIG_IGN));
   started_as = argc > 0 ? argv[0] : nullptr;
   InstallOutOfMemoryHandler(RunningProgramName);
-  std::vector<Argument> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<Argument> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(Argument{argv[i], true});
   return RunDriver(std::move(arguments), RunningProgramName);
 }

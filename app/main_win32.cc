@@ -64,7 +64,7 @@ int main() {
     // A word that did not convert exactly is shown as it arrived and never looked up, so that it
     // cannot be answered as another name.
     const bool exact = ToAnsi(words[i], texts[i]);
-    arguments.emplace_back(texts[i], exact);
+    arguments.push_back(Argument{texts[i], exact});
   }
   return RunDriver(std::move(arguments), RunningProgramName);
 }

@@ -8,6 +8,7 @@
 #include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/fake_stdout.h"
+#include "tests/fakes/with_fakes.h"
 
 namespace {
 
@@ -22,14 +23,12 @@ using Calls = std::vector<std::string>;
 
 const std::string kSeparator = "===========================\n";
 
-class Run : public testing::Test {
+class Run : public WithFakes {
  protected:
   void SetUp() override {
-    TheFakeStdout() = FakeStdout{};
-    TheFakeConsole() = FakeConsole{};
+    WithFakes::SetUp();
     program_name_reads = 0;
     FakeResolver& fake = TheFakeResolver();
-    ResetFakeResolver();
     // A name whose address is registered under another (official) name, as a CNAME gives.
     fake.address_of_name["alias.test"] = {198, 51, 100, 7};
     fake.address_of_name["real.test"] = {198, 51, 100, 7};
@@ -38,7 +37,7 @@ class Run : public testing::Test {
     fake.name_of_address[{198, 51, 100, 5}] = "orphan.test";
     fake.name_of_address[{255, 255, 255, 255}] = "broadcasthost";
   }
-  int RunWith(const std::vector<Argument>& arguments) { return RunDriver(arguments, ProgramName); }
+  int RunWith(const std::vector<Word>& words) { return RunDriver(ArgumentsOf(words), ProgramName); }
   const Calls& calls() { return TheFakeResolver().calls; }
 };
 
@@ -164,7 +163,7 @@ TEST_F(Run, AFailedWriteStopsTheRunAndTheLookupsAndIsReported) {
     bool console;
     int failing_write;  // counted from 0 over all writes of the run
     int error;
-    std::vector<Argument> arguments;
+    std::vector<Word> arguments;
     std::string written;
     Calls calls;
   } cases[] = {

@@ -21,6 +21,7 @@
 #include "tests/fakes/fake_console.h"
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/fake_stdout.h"
+#include "tests/fakes/with_fakes.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ using std::chrono::milliseconds;
 
 std::string ProgramName() { return "two-way"; }
 
-class SideBySide : public testing::Test {
+class SideBySide : public WithFakes {
  protected:
   void SetUp() override {
-    TheFakeStdout() = FakeStdout{};
-    TheFakeConsole() = FakeConsole{};
-    ResetFakeResolver();
+    WithFakes::SetUp();
     FakeResolver& fake = TheFakeResolver();
     // 300 names with addresses, every tenth address without a name, every seventh name unknown, and
     // addresses given as arguments.
@@ -52,9 +51,8 @@ class SideBySide : public testing::Test {
 
   // The text a run writes, and the calls it made.
   std::string RunAll() {
-    texts_.assign(arguments_.begin(), arguments_.end());
-    std::vector<Argument> arguments(texts_.begin(), texts_.end());
-    status_ = RunDriver(std::move(arguments), ProgramName);
+    words_.assign(arguments_.begin(), arguments_.end());
+    status_ = RunDriver(ArgumentsOf(words_), ProgramName);
     return WrittenText();
   }
 
@@ -68,7 +66,7 @@ class SideBySide : public testing::Test {
   }
 
   std::vector<std::string> arguments_;
-  std::vector<std::string> texts_;
+  std::vector<Word> words_;  // kept: workers abandoned by a failed run may still read them
   int status_ = -1;
 };
 
@@ -171,7 +169,8 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
     return call == "name far.test" ? microseconds(milliseconds(10)) : microseconds(100);
   };
   fake.out_of_memory = {"name b.test"};
-  std::exit(RunDriver({"far.test", "a.test", "b.test", "c.test", "d.test"}, ProgramName));
+  static const std::vector<Word> words = {"far.test", "a.test", "b.test", "c.test", "d.test"};
+  std::exit(RunDriver(ArgumentsOf(words), ProgramName));
 }
 
 TEST(SideBySideOutOfMemory, MemoryThatRanOutAheadEndsTheRunWhenItsArgumentsTurnComes) {

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/fakes/fake_stdout.h"
+#include "tests/fakes/with_fakes.h"
 
 namespace {
 
-class Delivery : public testing::Test {
- protected:
-  void SetUp() override { TheFakeStdout() = FakeStdout{}; }
-};
+using Delivery = WithFakes;
 
 TEST_F(Delivery, AnAnswerLineIsJoinedByOneRawEqualsSign) {
   TheFakeStdout().console = true;

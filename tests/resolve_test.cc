@@ -6,16 +6,17 @@
 #include "resolve/host_entry.h"
 #include "resolve/no_name.h"
 #include "tests/fakes/fake_sockets.h"
+#include "tests/fakes/with_fakes.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class Lookups : public testing::Test {
+class Lookups : public WithFakes {
  protected:
   void SetUp() override {
+    WithFakes::SetUp();
     FakeResolver& fake = TheFakeResolver();
-    ResetFakeResolver();
     fake.address_of_name["multi.test"] = {192, 0, 2, 10};
     fake.name_of_address[{192, 0, 2, 10}] = "multi.test";
     fake.name_of_address[{255, 255, 255, 255}] = "broadcasthost";

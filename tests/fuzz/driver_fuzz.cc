@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Now and then a word that did not arrive exactly (Windows): shown, never looked up.
   std::vector<Argument> words;
   for (const std::string& argument : arguments)
-    words.emplace_back(argument, input.ConsumeIntegral<std::uint8_t>() != 0);
+    words.push_back(Argument{argument, input.ConsumeIntegral<std::uint8_t>() != 0});
   // Answers for the arguments and for names and addresses of the fuzzer's choosing.
   while (input.remaining_bytes() > 0) {
     const bool for_argument = !arguments.empty() && input.ConsumeBool();

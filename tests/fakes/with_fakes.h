@@ -1,0 +1,42 @@
+// What the tests of the run share: a base fixture that resets the three fakes (resolver, standard
+// output, console), and command lines written as lists of words.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "tests/fakes/fake_console.h"
+#include "tests/fakes/fake_sockets.h"
+#include "tests/fakes/fake_stdout.h"
+
+// A word of a test's command line: its text, and whether it arrived exactly (a Windows word with a
+// character the code page lacks did not). Built from a bare string, so that a list of words reads as a
+// command line.
+struct Word {
+  // cppcheck-suppress noExplicitConstructor
+  Word(const char* text_) : text(text_) {}  // NOLINT(google-explicit-constructor)
+  // cppcheck-suppress noExplicitConstructor
+  Word(std::string text_, bool exact_ = true) : text(std::move(text_)), exact(exact_) {}  // NOLINT
+  std::string text;
+  bool exact = true;
+};
+
+// The arguments of `words`, viewing their texts: `words` must outlive the run.
+inline std::vector<Argument> ArgumentsOf(const std::vector<Word>& words) {
+  std::vector<Argument> arguments;
+  arguments.reserve(words.size());
+  for (const Word& word : words) arguments.push_back(Argument{word.text, word.exact});
+  return arguments;
+}
+
+class WithFakes : public testing::Test {
+ protected:
+  void SetUp() override {
+    TheFakeStdout() = FakeStdout{};
+    TheFakeConsole() = FakeConsole{};
+    ResetFakeResolver();
+  }
+};

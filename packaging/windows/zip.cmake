@@ -1,6 +1,7 @@
 # make windows-package: the zip a Windows user unpacks, build-windows/twoway-VERSION-windows-x86_64.zip,
 # holding twoway.exe, README.txt (made from README.md for Windows users by packaging/readme.py),
-# LICENSE.txt and the manual page as text, with Windows line ends.
+# LICENSE.txt and the manual page as plain text, with Windows line ends; and its checksum beside it,
+# build-windows/twoway-VERSION-windows-x86_64.zip.sha256.
 # The same commit gives the same bytes: every entry carries one time (packaging/source-date-epoch says
 # which) and fixed permissions, in a fixed order.
 #
@@ -8,6 +9,12 @@
 find_program(GROFF groff)
 if(NOT GROFF)
   message(FATAL_ERROR "the manual page as text needs groff (Debian: groff-base)")
+endif()
+# groff's ASCII output still draws some characters by overstriking (a bullet is "+", backspace, "o"),
+# which Notepad shows as junk: col -b keeps the last character of each.
+find_program(COL col)
+if(NOT COL)
+  message(FATAL_ERROR "the manual page as plain text needs col (Debian: bsdextrautils)")
 endif()
 get_filename_component(output_dir ${OUTPUT} DIRECTORY)
 get_filename_component(name ${OUTPUT} NAME)
@@ -28,6 +35,7 @@ execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/packaging/readme.py windows ${SO
                         ${stage}/${name}/README.txt COMMAND_ERROR_IS_FATAL ANY)
 write_crlf(${SOURCE_DIR}/LICENSE ${stage}/${name}/LICENSE.txt)
 execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-u ${SOURCE_DIR}/doc/twoway.1
+                COMMAND ${COL} -b -x
                 OUTPUT_FILE ${stage}/twoway.txt COMMAND_ERROR_IS_FATAL ANY)
 write_crlf(${stage}/twoway.txt ${stage}/${name}/twoway.txt)
 
@@ -37,4 +45,7 @@ execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/packaging/windows/zip.py ${OUTPU
                         ${name}/twoway.exe ${name}/README.txt ${name}/LICENSE.txt ${name}/twoway.txt
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage})
-message(STATUS "Windows package: ${OUTPUT}")
+# Its checksum beside it, as for the Linux archives, in the format sha256sum -c reads.
+file(SHA256 ${OUTPUT} checksum)
+file(WRITE ${OUTPUT}.sha256 "${checksum}  ${name}.zip\n")
+message(STATUS "Windows package: ${OUTPUT} and ${OUTPUT}.sha256")

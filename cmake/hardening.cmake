@@ -1,11 +1,19 @@
 # Debian's hardening for the release build, its package and the benchmark's floor program (so that the
 # benchmark compares like with like): stack protector, fortified C library calls, a position-independent
-# executable, read-only relocations bound at start, and on arm64 return addresses signed (PAC). The flags come from dpkg-buildflags with hardening=+all where it is installed, so that
-# a packager's own settings (DEB_CXXFLAGS_APPEND, ...) apply too; elsewhere the same flags are given here.
+# executable, read-only relocations bound at start, and on arm64 return addresses signed (PAC). The flags
+# come from dpkg-buildflags with hardening=+all where it is installed; elsewhere the same flags are given
+# here.
 # The sanitizer and fuzzing builds bring instrumentation of their own and are left alone, and so are the
 # zig builds (static musl, macOS), which are not Debian's.
 option(TWOWAY_HARDEN "Build with Debian's hardening flags" ON)
 if(NOT TWOWAY_HARDEN OR WIN32 OR TWOWAY_SANITIZE OR TWOWAY_TSAN OR TWOWAY_FUZZ OR TWOWAY_ZIG_TARGET)
+  return()
+endif()
+# A build given flags of its own takes those alone: a distribution's build passes its own (dpkg-buildflags
+# through CXXFLAGS and DEB_BUILD_MAINT_OPTIONS, rpm's %optflags), and what its packager turned off stays
+# off. The project's defaults are for a build that has none.
+if(CMAKE_CXX_FLAGS OR CMAKE_EXE_LINKER_FLAGS OR DEFINED ENV{DEB_BUILD_MAINT_OPTIONS})
+  message(STATUS "Hardening: the build's own flags (CXXFLAGS, LDFLAGS, DEB_BUILD_MAINT_OPTIONS)")
   return()
 endif()
 

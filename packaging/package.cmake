@@ -1,5 +1,5 @@
-# make install and make package: the binary, its manual page and, for Debian, the copyright and changelog
-# files, in the places and forms Debian's lintian expects; the package itself is made by CPack.
+# make install and make package: the binary, its manual page and the completions for any system; the
+# Debian package (CPack) adds the copyright and changelog files in the places and forms lintian expects.
 include(GNUInstallDirs)
 # The same bytes under any umask: folders made by the install and by CPack get these, not the umask's.
 set(TWOWAY_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
@@ -18,22 +18,16 @@ if(WIN32)
   return()
 endif()
 
-# Host-name completion for bash (with bash-completion), zsh and fish, where each looks for it. Debian's
-# zsh reads vendor-completions under /usr, which is the distribution's, and site-functions under
-# /usr/local (and any other prefix a user names in fpath); fish reads vendor_completions.d under the
-# folders of XDG_DATA_DIRS, /usr/share and /usr/local/share among them on Debian.
+# Host-name completion for bash (with bash-completion), zsh and fish, where each looks for it. zsh reads
+# site-functions under its own prefix and /usr/local on most systems (Fedora, Alpine, Arch, Homebrew);
+# Debian's zsh reads vendor-completions under /usr instead, which the Debian package (below) and a Debian
+# packager's build (TWOWAY_ZSH_COMPLETION_DIR, doc/building.md) choose. fish reads vendor_completions.d
+# under the folders of XDG_DATA_DIRS.
 install(FILES completion/twoway.bash DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
         RENAME twoway)
-# The prefix is the install's, not the configure's: CPack installs the package's files under /usr inside a
-# staging folder whatever the build was configured with.
-install(CODE "
-  if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr$\")
-    set(zsh_folder vendor-completions)
-  else()
-    set(zsh_folder site-functions)
-  endif()
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/zsh/\${zsh_folder}\" TYPE FILE
-       FILES \"${CMAKE_SOURCE_DIR}/completion/_twoway\")")
+set(TWOWAY_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions CACHE STRING
+    "The folder, under the prefix, of zsh's completion (Debian's zsh: share/zsh/vendor-completions)")
+install(FILES completion/_twoway DESTINATION ${TWOWAY_ZSH_COMPLETION_DIR})
 install(FILES completion/twoway.fish DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 
 set(CPACK_PACKAGE_CONTACT "twoway developers <twoway@example.org>")
@@ -58,15 +52,14 @@ string(REPLACE "\n" "\n " LICENSE_TEXT " ${LICENSE_TEXT}")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${TWOWAY_PACKAGED_DIR}/copyright @ONLY)
 
 install(FILES ${TWOWAY_PACKAGED_DIR}/twoway.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${TWOWAY_PACKAGED_DIR}/copyright ${TWOWAY_PACKAGED_DIR}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# lintian reads its overrides under /usr alone: anywhere else the file would be litter.
-install(CODE "
-  if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr$\")
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides\" TYPE FILE
-         FILES \"${CMAKE_SOURCE_DIR}/packaging/lintian-overrides\" RENAME twoway)
-  endif()")
-
+# What the Debian package alone holds, added to its staging folder by CPack just before it packs
+# (packaging/debian_files.cmake): the copyright in Debian's format, the changelog, lintian's override, and
+# zsh's completion where Debian's zsh looks. An install for any other system gets none of it.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_files.cmake)
+set(CPACK_TWOWAY_PACKAGED_DIR ${TWOWAY_PACKAGED_DIR})
+set(CPACK_TWOWAY_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_TWOWAY_ZSH_COMPLETION_DIR ${TWOWAY_ZSH_COMPLETION_DIR})
+set(CPACK_TWOWAY_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME twoway)

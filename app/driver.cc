@@ -94,6 +94,7 @@ int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
     if (!WriteLine(out, Separator) || !Deliver(out)) return failed();
     ShowProgress(i + 1, shared->size());
   }
+  FinishLookingAhead(*ahead);
   EraseProgress();
   return kExitComplete;
 }

@@ -37,6 +37,7 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
   // The caller's alone: how many workers it started, and the first argument they look up; those before
   // it the caller asks itself.
   std::size_t workers_started = 0;
+  std::vector<Thread*> workers;
   std::size_t first_ahead = 0;
   std::uint64_t waits = TimesTheProcessWaited();  // when the caller last looked
   // Shared with the workers, under `lock`.
@@ -125,10 +126,12 @@ void StartWorkers(LookAhead& ahead, std::size_t first) {
   ahead.first_ahead = first;
   for (std::size_t i = 0; i < wanted; ++i) {
     auto* owner = new std::shared_ptr<LookAhead>(ahead.shared_from_this());
-    if (!StartThread(Work, owner, kWorkerStackSize)) {
+    Thread* worker = StartThread(Work, owner, kWorkerStackSize);
+    if (worker == nullptr) {
       delete owner;
       break;
     }
+    ahead.workers.push_back(worker);
     ++ahead.workers_started;
   }
 }
@@ -193,6 +196,12 @@ std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::strin
   }
   if (taken.out_of_memory) FailForLackOfMemory();
   return std::move(taken.second);
+}
+
+void FinishLookingAhead(LookAhead& ahead) {
+  // Every argument is taken: the workers are ending, or have ended.
+  for (Thread* worker : ahead.workers) JoinThread(worker);
+  ahead.workers.clear();
 }
 
 void StopLookingAhead(LookAhead& ahead) {

@@ -46,6 +46,10 @@ std::shared_ptr<LookAhead> NewLookAhead(std::size_t count, Road road);
 std::string FirstAnswerOf(LookAhead& ahead, std::size_t index);
 std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::string& first_answer);
 
+// Waits for the workers once every answer has been taken, so that a complete run ends with no thread
+// but its own (each thread's C library state freed).
+void FinishLookingAhead(LookAhead& ahead);
+
 // Ends the looking ahead when the run ends early: no lookup starts after this, and those in flight are
 // abandoned (their threads end with the process).
 void StopLookingAhead(LookAhead& ahead);

@@ -17,9 +17,16 @@ void Release(LockWithWakeUp& lock);
 void WaitForWakeUp(LockWithWakeUp& lock);
 void WakeAll(LockWithWakeUp& lock);
 
-// Starts `run(argument)` on a thread of its own that nobody waits for, with a stack of `stack_size` bytes.
-// False when the system will not start one (no memory for its stack, a limit on threads).
-bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size);
+// A thread started by StartThread.
+struct Thread;
+
+// Starts `run(argument)` on a thread of its own with a stack of `stack_size` bytes; none when the system
+// will not start one (no memory for its stack, a limit on threads).
+Thread* StartThread(void (*run)(void*), void* argument, std::size_t stack_size);
+
+// Waits until `thread` has ended, the C library's own end of it included (glibc frees a thread's resolver
+// state then), and frees it. A thread never joined ends with the process.
+void JoinThread(Thread* thread);
 
 // At most how many workers, each with a stack of `stack_size`, the system's limits leave room for: each
 // lookup holds a socket and, for the hosts file, a second descriptor; and under a limit on the address

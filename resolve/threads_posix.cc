@@ -41,18 +41,28 @@ void* RunThread(void* start) {
 
 }  // namespace
 
-bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
+struct Thread {
+  pthread_t thread;
+};
+
+Thread* StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
   pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
+  if (pthread_attr_init(&attributes) != 0) return nullptr;
   // Below the system's least the call would fail: the least is what the thread then gets.
   pthread_attr_setstacksize(&attributes, std::max(stack_size, static_cast<std::size_t>(PTHREAD_STACK_MIN)));
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   auto* start = new ThreadStart{run, argument};
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attributes, RunThread, start) == 0;
+  auto* thread = new Thread{};
+  const bool started = pthread_create(&thread->thread, &attributes, RunThread, start) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) delete start;
-  return started;
+  if (started) return thread;
+  delete start;
+  delete thread;
+  return nullptr;
+}
+
+void JoinThread(Thread* thread) {
+  pthread_join(thread->thread, nullptr);
+  delete thread;
 }
 
 namespace {

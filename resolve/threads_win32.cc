@@ -38,17 +38,26 @@ DWORD WINAPI RunThread(void* start) {
 
 }  // namespace
 
-bool StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
+struct Thread {
+  HANDLE handle;
+};
+
+Thread* StartThread(void (*run)(void*), void* argument, std::size_t stack_size) {
   auto* start = new ThreadStart{run, argument};
   // The size reserved for the stack, not the size committed at once.
-  HANDLE thread =
+  HANDLE handle =
       CreateThread(nullptr, stack_size, RunThread, start, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (thread == nullptr) {
+  if (handle == nullptr) {
     delete start;
-    return false;
+    return nullptr;
   }
-  CloseHandle(thread);
-  return true;
+  return new Thread{handle};
+}
+
+void JoinThread(Thread* thread) {
+  WaitForSingleObject(thread->handle, INFINITE);
+  CloseHandle(thread->handle);
+  delete thread;
 }
 
 // Winsock has no small limit of its own on sockets, and a thread whose stack cannot be reserved is not

@@ -207,7 +207,7 @@ class Progress(unittest.TestCase):
                 stdout.close()
                 with open(out_path, "rb") as written:
                     received["stdout"] = written.read()
-            self.assertEqual(process.returncode, 0)
+            self.assertEqual(process.returncode, 0, received["stderr"][-2000:])
             return table, received
 
     def test_a_count_to_a_terminal_while_a_file_is_written(self):

@@ -206,9 +206,14 @@ void FinishLookingAhead(LookAhead& ahead) {
 
 void StopLookingAhead(LookAhead& ahead) {
   if (ahead.workers_started == 0) return;
-  Held held(*ahead.lock);
-  ahead.stopping = true;
-  WakeAll(*ahead.lock);
+  {
+    Held held(*ahead.lock);
+    ahead.stopping = true;
+    WakeAll(*ahead.lock);
+  }
+  // Abandoned: a lookup in flight is not waited for.
+  for (Thread* worker : ahead.workers) DetachThread(worker);
+  ahead.workers.clear();
 }
 
 bool InLookAhead() { return t_in_look_ahead; }

@@ -25,8 +25,11 @@ struct Thread;
 Thread* StartThread(void (*run)(void*), void* argument, std::size_t stack_size);
 
 // Waits until `thread` has ended, the C library's own end of it included (glibc frees a thread's resolver
-// state then), and frees it. A thread never joined ends with the process.
+// state then), and frees it.
 void JoinThread(Thread* thread);
+
+// Lets `thread` go: nobody will wait for it, and it ends by itself or with the process.
+void DetachThread(Thread* thread);
 
 // At most how many workers, each with a stack of `stack_size`, the system's limits leave room for: each
 // lookup holds a socket and, for the hosts file, a second descriptor; and under a limit on the address

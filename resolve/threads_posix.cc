@@ -65,6 +65,11 @@ void JoinThread(Thread* thread) {
   delete thread;
 }
 
+void DetachThread(Thread* thread) {
+  pthread_detach(thread->thread);
+  delete thread;
+}
+
 namespace {
 
 // The process's address space in use, or none where the system does not say (Linux's /proc).

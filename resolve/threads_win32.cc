@@ -60,6 +60,11 @@ void JoinThread(Thread* thread) {
   delete thread;
 }
 
+void DetachThread(Thread* thread) {
+  CloseHandle(thread->handle);
+  delete thread;
+}
+
 // Winsock has no small limit of its own on sockets, and a thread whose stack cannot be reserved is not
 // started (StartThread says so).
 std::size_t WorkersTheSystemAllows(std::size_t /*stack_size*/) { return SIZE_MAX; }

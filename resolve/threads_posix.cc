@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "resolve/thread_start.h"
 #include "resolve/threads.h"
 
 // One definition per platform, never both in one build.
@@ -27,15 +28,8 @@ void WakeAll(LockWithWakeUp& lock) { pthread_cond_broadcast(&lock.wake_up); }
 
 namespace {
 
-struct ThreadStart {
-  void (*run)(void*);
-  void* argument;
-};
-
 void* RunThread(void* start) {
-  const ThreadStart what = *static_cast<ThreadStart*>(start);
-  delete static_cast<ThreadStart*>(start);
-  what.run(what.argument);
+  RunThreadStart(start);
   return nullptr;
 }
 

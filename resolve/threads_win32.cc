@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "resolve/thread_start.h"
 #include "resolve/threads.h"
 
 // One definition per platform, never both in one build.
@@ -24,15 +25,8 @@ void WakeAll(LockWithWakeUp& lock) { WakeAllConditionVariable(&lock.wake_up); }
 
 namespace {
 
-struct ThreadStart {
-  void (*run)(void*);
-  void* argument;
-};
-
 DWORD WINAPI RunThread(void* start) {
-  const ThreadStart what = *static_cast<ThreadStart*>(start);
-  delete static_cast<ThreadStart*>(start);
-  what.run(what.argument);
+  RunThreadStart(start);
   return 0;
 }
 

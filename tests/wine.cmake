@@ -11,6 +11,10 @@ add_executable(launch e2e/launch_win32.cc)
 add_executable(version_probe e2e/version_probe_win32.cc)
 add_executable(code_page_probe e2e/code_page_probe_win32.cc ../text/code_page_win32.cc)
 target_include_directories(code_page_probe PRIVATE ${CMAKE_SOURCE_DIR})
+# twoway's out-of-memory handler, driven directly.
+add_executable(out_of_memory_probe e2e/out_of_memory_probe_win32.cc)
+target_link_libraries(out_of_memory_probe PRIVATE twoway_logic twoway_stdout twoway_sockets twoway_console)
+target_link_options(out_of_memory_probe PRIVATE -static)
 target_link_libraries(version_probe PRIVATE version)
 target_link_options(console_probe PRIVATE -static)
 target_link_options(code_page_probe PRIVATE -static)
@@ -50,7 +54,7 @@ add_test(NAME wine_prefix COMMAND sh -c "\"$0\" -i && \"$1\" -w" ${WINEBOOT_COMM
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${wine_environment}")
 # The suite in parts that ctest runs side by side, each in a namespace of its own over the one prefix.
 set(wine_parts
-  "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports NonBlockingPipe TheExe"
+  "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports OutOfMemory NonBlockingPipe TheExe"
   "console:Console UnicodeCommandLine Utf8CodePage SideBySide"
   "code_pages:DoubleByteCodePage CodePageTables WhatCannotBeSeen")
 foreach(part IN LISTS wine_parts)
@@ -61,7 +65,7 @@ foreach(part IN LISTS wine_parts)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hermetic ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fixture
             ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_test.py $<TARGET_FILE:twoway>
             $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>
-            $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8> ${classes})
+            $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8> $<TARGET_FILE:out_of_memory_probe> ${classes})
   set_tests_properties(wine_${name} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600
     ENVIRONMENT "${wine_environment}")
 endforeach()

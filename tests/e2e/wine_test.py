@@ -23,6 +23,7 @@ LAUNCH = None  # starts a program with a UTF-16 command line of the test's own; 
 VERSION_PROBE = None  # prints an executable's version information; set from the command line
 CODE_PAGE_PROBE = None  # prints a code page's table as twoway builds it; set from the command line
 TWOWAY_UTF8_EXE = None  # twoway.exe with UTF-8 as its ANSI code page; set from the command line
+OUT_OF_MEMORY_PROBE = None  # drives twoway's out-of-memory handler; set from the command line
 CRLF = b"\r\n"
 BANNER = expected.banner(CRLF)
 
@@ -635,6 +636,16 @@ class Reports(unittest.TestCase):
         self.assertEqual(result.stderr, b"twoway.exe: cannot write to standard output: Disk full (error 112)\r\n")
 
 
+class OutOfMemory(unittest.TestCase):
+    def test_the_report_in_the_programs_name_and_status_1(self):
+        # To a pipe, in the ANSI code page with Windows' line end; on a console, as characters.
+        result = run_wine(OUT_OF_MEMORY_PROBE, capture_output=True, timeout=120)
+        self.assertEqual((result.stderr, result.returncode), (b"probe.exe: out of memory\r\n", 1))
+        received, status = on_terminal(OUT_OF_MEMORY_PROBE)
+        received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
+        self.assertEqual((received, status), (b"probe.exe: out of memory\r\r\n", 1))
+
+
 class NonBlockingPipe(unittest.TestCase):
     def test_a_full_pipe_nowait_is_waited_for(self):
         # A PIPE_NOWAIT pipe of 4 KiB, read slowly: full most of the time, it takes nothing and says so
@@ -719,6 +730,7 @@ if __name__ == "__main__":
     VERSION_PROBE = os.path.abspath(sys.argv.pop(1))
     CODE_PAGE_PROBE = os.path.abspath(sys.argv.pop(1))
     TWOWAY_UTF8_EXE = os.path.abspath(sys.argv.pop(1))
+    OUT_OF_MEMORY_PROBE = os.path.abspath(sys.argv.pop(1))
     start_private_session()
     suite = unittest.main(verbosity=2, exit=False)
     end_private_session()

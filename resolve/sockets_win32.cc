@@ -6,6 +6,10 @@
 
 #include "resolve/host_entry.h"
 #include "resolve/sockets.h"
+#include "resolve/winsock_errors.h"
+
+static_assert(kWsaNotEnoughMemory == WSA_NOT_ENOUGH_MEMORY && kWsaNoBufferSpace == WSAENOBUFS,
+              "Winsock's own values");
 
 static_assert(kInternetFamily == AF_INET, "the host entries are read with this platform's AF_INET");
 
@@ -24,8 +28,7 @@ namespace {
 // Winsock says it ran out of memory by its last error; that must not read as "no such host".
 const hostent* CheckedEntry(const hostent* entry) {
   if (entry == nullptr) {
-    const int error = WSAGetLastError();
-    if (error == WSA_NOT_ENOUGH_MEMORY || error == WSAENOBUFS) FailForLackOfMemory();
+    if (IsWinsockOutOfMemory(WSAGetLastError())) FailForLackOfMemory();
   }
   return entry;
 }

@@ -5,6 +5,7 @@
 
 #include "resolve/host_entry.h"
 #include "resolve/no_name.h"
+#include "resolve/winsock_errors.h"
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/with_fakes.h"
 
@@ -134,6 +135,28 @@ TEST(NoName, OnlyAResolverThatNamesWithTheAddressMeansNoNameByIt) {
     EXPECT_EQ(IsNoNameAnswer(c.name, "192.0.2.1", c.names_with_address), c.no_name)
         << c.name << " " << c.names_with_address;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Winsock's errors after a failed lookup: only its two out-of-memory errors end the run.
+TEST(WinsockErrors, OnlyMemoryRunningOutIsOutOfMemory) {
+  const struct {
+    int error;
+    bool out_of_memory;
+  } cases[] = {
+      {8, true},       // WSA_NOT_ENOUGH_MEMORY
+      {10055, true},   // WSAENOBUFS
+      {11001, false},  // WSAHOST_NOT_FOUND
+      {11002, false},  // WSATRY_AGAIN
+      {11003, false},  // WSANO_RECOVERY
+      {11004, false},  // WSANO_DATA
+      {10093, false},  // WSANOTINITIALISED
+      {0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWinsockOutOfMemory(c.error), c.out_of_memory) << c.error;
 }
 
 }  // namespace

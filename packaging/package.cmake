@@ -13,6 +13,12 @@ if(NOT changelog_top MATCHES "^twoway \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog opens with \"${changelog_top}\", not version ${PROJECT_VERSION}")
 endif()
 
+# The manual page's title line names the version (its text does not): held to the project's.
+file(STRINGS ${CMAKE_SOURCE_DIR}/doc/twoway.1 manual_title REGEX "^\\.TH ")
+if(NOT manual_title MATCHES "\"twoway ${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "doc/twoway.1's title line \"${manual_title}\" does not name version ${PROJECT_VERSION}")
+endif()
+
 install(TARGETS twoway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
   return()

@@ -39,7 +39,6 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
   std::size_t workers_started = 0;
   std::vector<Thread*> workers;
   std::size_t first_ahead = 0;
-  std::uint64_t waits = TimesTheProcessWaited();  // when the caller last looked
   // Shared with the workers, under `lock`.
   LockWithWakeUp* lock = NewLockWithWakeUp();
   bool stopping = false;
@@ -141,16 +140,17 @@ bool LooksAhead(const LookAhead& ahead, std::size_t index) {
 }
 
 // A lookup the caller asks itself. One that took long, waiting for an answer (not put aside by a busy
-// machine), starts the workers for the arguments after it.
+// machine: the process's count of its waits grew during the lookup itself), starts the workers for the
+// arguments after it. The count is asked only where workers could still start.
 template <typename Lookup>
 std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
+  const bool may_start = ahead.workers_started == 0 && index + 2 < ahead.count;
+  const std::uint64_t waits = may_start ? TimesTheProcessWaited() : 0;
   const auto started = std::chrono::steady_clock::now();
   std::string answer = lookup();
-  if (ahead.workers_started == 0 && index + 2 < ahead.count &&
-      std::chrono::steady_clock::now() - started > kSlowLookup) {
-    const std::uint64_t waits = TimesTheProcessWaited();
-    if (waits != ahead.waits) StartWorkers(ahead, index + 1);
-    ahead.waits = waits;
+  if (may_start && std::chrono::steady_clock::now() - started > kSlowLookup &&
+      TimesTheProcessWaited() != waits) {
+    StartWorkers(ahead, index + 1);
   }
   return answer;
 }

@@ -144,7 +144,7 @@ TEST_F(Run, AConsoleGetsTheBannerInLightGreenAndEveryLineAtOnce) {
   EXPECT_EQ(RunWith({"alias.test"}), 0);
   EXPECT_EQ(TheFakeStdout().writes,
             (std::vector<std::string>{"------------------------------------------------\n",
-                                      "Domain name resolver Version 1.0\n", "\n", "\n",
+                                      "Domain name resolver Version " TWOWAY_VERSION "\n", "\n", "\n",
                                       "Use it at your OWN-RISKS.\n", "\n",
                                       "Download more free tools at https://www.example.org/tools/\n",
                                       "------------------------------------------------\n",

@@ -70,7 +70,7 @@ TEST_F(Terminal, ElsewhereAnswersZeroAndWritesNothing) {
 
 TEST_F(Terminal, TheBannerIsLightGreenBetweenItsColourSequences) {
   Output out = OpenStandardOutput();
-  EXPECT_TRUE(ShowBanner(out, "Domain name resolver Version 1.0"));
+  EXPECT_TRUE(ShowBanner(out, "Domain name resolver Version " TWOWAY_VERSION));
   const std::vector<std::string>& writes = TheFakeStdout().writes;
   // Each sequence and each line in a write of its own, in order.
   ASSERT_EQ(writes.size(), 1 + 8 + 1u);
@@ -84,7 +84,7 @@ TEST_F(Terminal, AFailedBannerStillPutsTheColoursBack) {
   TheFakeStdout().failing_write = 1;  // the first banner line
   TheFakeStdout().colours_still_written = true;
   Output out = OpenStandardOutput();
-  EXPECT_FALSE(ShowBanner(out, "Domain name resolver Version 1.0"));
+  EXPECT_FALSE(ShowBanner(out, "Domain name resolver Version " TWOWAY_VERSION));
   EXPECT_EQ(TheFakeStdout().writes, (std::vector<std::string>{"\x1b[92m", "\x1b[39m"}));
   EXPECT_EQ(out.error, 28);
 }

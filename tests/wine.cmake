@@ -49,7 +49,7 @@ set(TWOWAY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # some seconds later): the parts wait for that, or each would find the prefix unfinished and boot it again
 # while the others run. Wine's Mono and Gecko are not needed, nor its menu builder (which writes desktop
 # entries into the home folder).
-set(wine_environment "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
+set(wine_environment "WINEPREFIX=${TWOWAY_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=;TWOWAY_VERSION=${PROJECT_VERSION}")
 add_test(NAME wine_prefix COMMAND sh -c "\"$0\" -i && \"$1\" -w" ${WINEBOOT_COMMAND} ${WINESERVER_COMMAND})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${wine_environment}")
 # The suite in parts that ctest runs side by side, each in a namespace of its own over the one prefix.

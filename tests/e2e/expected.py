@@ -2,6 +2,7 @@
 what it wrote."""
 
 import os
+import re
 import shlex
 
 # A cross-built binary (arm64) runs here through the emulator its build names, qemu-user, given by the
@@ -30,9 +31,19 @@ def command_started_as(name, binary):
         return [*EMULATOR, "-0", name, binary], None  # qemu-user's own option for argv[0]
     return [name], binary
 
+def project_version():
+    """The project's version, the one CMakeLists.txt writes: CMake hands it to the suites as TWOWAY_VERSION;
+    run by hand from the source tree, they read it there."""
+    if os.environ.get("TWOWAY_VERSION"):
+        return os.environ["TWOWAY_VERSION"]
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")) as cmake:
+        return re.search(r"^project\(twoway VERSION ([0-9.]+)", cmake.read(), re.M)[1]
+
+
+VERSION = project_version()
 BANNER_LINES = [
     "------------------------------------------------",
-    "Domain name resolver Version 1.0",
+    f"Domain name resolver Version {VERSION}",
     "",
     "",
     "Use it at your OWN-RISKS.",

@@ -1,12 +1,12 @@
 // The banner as every run writes it through the fake standard output (line end "\n"), for the tests
-// that compare whole runs.
+// that compare whole runs. TWOWAY_VERSION is the project's version, which CMake gives the tests too.
 #pragma once
 
 #include <string>
 
 inline const std::string kBanner =
     "------------------------------------------------\n"
-    "Domain name resolver Version 1.0\n"
+    "Domain name resolver Version " TWOWAY_VERSION "\n"
     "\n"
     "\n"
     "Use it at your OWN-RISKS.\n"

@@ -195,7 +195,7 @@ def measure(twoway, floor, results_path):
         f"| floor {counted['floor']:,} | {counted['twoway'] / counted['floor']:.4f} |",
         "",
         f"The single shot's calls beyond the floor's: {', '.join(extra) or 'none'} (the SIGPIPE and SIGXFSZ settings, the "
-        f"console check, the look-ahead's count of the run's waits, the banner's write).",
+        f"console check, the banner's write).",
         "",
         f"getent hosts asks for IPv6 first: the IPv6 lookup of `{single_name}` misses the hosts file and "
         f"asks the name server before the IPv4 lookup finds the name. With `hosts: files` alone it takes "

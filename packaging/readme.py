@@ -35,7 +35,12 @@ RELEASES = {
     ],
 }
 MANUAL = {
-    "linux": "The manual page, `twoway.1` in this archive (`man ./twoway.1`), is the reference.",
+    "linux": "This archive's binary is static, built with musl: it reads the hosts file and asks the name "
+             "servers of `/etc/resolv.conf` itself, with musl's resolver, not through the system's name "
+             "service switch (no `nsswitch.conf`: no mDNS, LDAP or other name-service modules), so "
+             "it can answer otherwise than the programs of a glibc system (see Platforms). The "
+             "distribution's package, or a build from source, asks the system's resolver.\n\n"
+             "The manual page, `twoway.1` in this archive (`man ./twoway.1`), is the reference.",
     "windows": "The manual page, `twoway.txt` in this zip, is the reference.",
 }
 

@@ -35,6 +35,8 @@ void* RunThread(void* start) {
 
 }  // namespace
 
+// One definition per platform, never both in one build.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Thread {
   pthread_t thread;
 };

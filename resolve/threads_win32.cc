@@ -32,6 +32,8 @@ DWORD WINAPI RunThread(void* start) {
 
 }  // namespace
 
+// One definition per platform, never both in one build.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Thread {
   HANDLE handle;
 };

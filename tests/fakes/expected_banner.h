@@ -6,7 +6,8 @@
 
 inline const std::string kBanner =
     "------------------------------------------------\n"
-    "Domain name resolver Version " TWOWAY_VERSION "\n"
+    "Domain name resolver Version " TWOWAY_VERSION
+    "\n"
     "\n"
     "\n"
     "Use it at your OWN-RISKS.\n"

@@ -4,6 +4,10 @@
 #   - lintian's override, which lintian reads under /usr alone;
 #   - zsh's completion moved to vendor-completions, where Debian's zsh looks under /usr.
 # Folders and files get fixed permissions, so that the package's bytes do not depend on the umask.
+# CPack runs it for every package it makes, the source archive among them: the Debian package alone.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
 # The paths below are the staging folder's own: file(INSTALL) would put CPack's DESTDIR before them.
 unset(ENV{DESTDIR})
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

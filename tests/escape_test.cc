@@ -235,33 +235,30 @@ TEST(Escaping, CharactersThatCannotBeSeenAsTheTextTheyAreAreEscaped) {
   for (const auto& c : cases) EXPECT_EQ(EscapeAnswerText(c.text), c.escaped) << c.escaped;
 }
 
-// The Unicode Character Database, read here with a parser of the test's own.
-class UnicodeDatabase {
- public:
-  // The code points whose value in the property file at `path` is in `values`.
-  static std::set<char32_t> Read(const std::string& path, const std::set<std::string>& values) {
-    std::ifstream in(path);
-    std::set<char32_t> points;
-    std::string line;
-    while (std::getline(in, line)) {
-      line = line.substr(0, line.find('#'));
-      const auto semicolon = line.find(';');
-      if (semicolon == std::string::npos) continue;
-      std::string value = line.substr(semicolon + 1);
-      value.erase(0, value.find_first_not_of(' '));
-      value.erase(value.find_last_not_of(' ') + 1);
-      if (values.count(value) == 0) continue;
-      const std::string range = line.substr(0, semicolon);
-      const auto dots = range.find("..");
-      const auto first = static_cast<char32_t>(std::stoul(range.substr(0, dots), nullptr, 16));
-      const auto last = dots == std::string::npos
-                            ? first
-                            : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
-      for (char32_t point = first; point <= last; ++point) points.insert(point);
-    }
-    return points;
+// The code points whose value in the Unicode Character Database's property file at `path` is in
+// `values`, read with a parser of the test's own.
+std::set<char32_t> ReadUnicodeProperty(const std::string& path, const std::set<std::string>& values) {
+  std::ifstream in(path);
+  std::set<char32_t> points;
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    const auto semicolon = line.find(';');
+    if (semicolon == std::string::npos) continue;
+    std::string value = line.substr(semicolon + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    if (values.count(value) == 0) continue;
+    const std::string range = line.substr(0, semicolon);
+    const auto dots = range.find("..");
+    const auto first = static_cast<char32_t>(std::stoul(range.substr(0, dots), nullptr, 16));
+    const auto last = dots == std::string::npos
+                          ? first
+                          : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
+    for (char32_t point = first; point <= last; ++point) points.insert(point);
   }
-};
+  return points;
+}
 
 std::string Utf8Of(char32_t point) {
   std::string bytes;
@@ -307,16 +304,16 @@ TEST(Escaping, EveryCodePointAsTheUnicodeDatabaseSaysItShows) {
       FAIL() << folder << " has no Unicode Character Database (Debian: unicode-data)";
     GTEST_SKIP() << folder << " has no Unicode Character Database (Debian: unicode-data)";
   }
-  std::set<char32_t> hidden = UnicodeDatabase::Read(folder + "/extracted/DerivedGeneralCategory.txt",
-                                                    {"Cc", "Cf", "Zl", "Zp", "Zs", "Cn"});
+  std::set<char32_t> hidden = ReadUnicodeProperty(folder + "/extracted/DerivedGeneralCategory.txt",
+                                                  {"Cc", "Cf", "Zl", "Zp", "Zs", "Cn"});
   for (const char32_t point :
-       UnicodeDatabase::Read(folder + "/DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}))
+       ReadUnicodeProperty(folder + "/DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}))
     hidden.insert(point);
-  for (const char32_t point : UnicodeDatabase::Read(folder + "/PropList.txt", {"Noncharacter_Code_Point"}))
+  for (const char32_t point : ReadUnicodeProperty(folder + "/PropList.txt", {"Noncharacter_Code_Point"}))
     hidden.insert(point);
   hidden.insert(0x2800);
-  const std::set<char32_t> joining = UnicodeDatabase::Read(folder + "/auxiliary/GraphemeBreakProperty.txt",
-                                                           {"Extend", "SpacingMark", "V", "T"});
+  const std::set<char32_t> joining = ReadUnicodeProperty(folder + "/auxiliary/GraphemeBreakProperty.txt",
+                                                         {"Extend", "SpacingMark", "V", "T"});
   ASSERT_GT(hidden.size(), 800'000u);  // the unassigned planes are there: the files were read
   ASSERT_GT(joining.size(), 2'000u);
   std::map<std::string, int> wrong;

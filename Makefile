@@ -6,11 +6,11 @@ MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 120
 ARGS ?= localhost 127.0.0.1
 PREFIX ?= /usr/local
-# The version is written once, as CMake's project version; everything else takes it from there.
-VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# The version is written once, as the newest release's heading in CHANGELOG.md (`## 1.0 - 2026-12-13`).
+VERSION := $(shell sed -n 's/^## \([0-9.]*\) - .*/\1/p' CHANGELOG.md | head -n 1)
 
 .PHONY: all build run test test-windows windows windows-package test-arm64 package-arm64 test-musl check-macos zig dist \
-  test-sanitize test-tsan test-clang analyze fuzz bench install uninstall package clean
+  test-sanitize test-tsan test-clang analyze fuzz bench install uninstall package package_source clean
 
 all: build
 
@@ -52,7 +52,7 @@ windows: build-windows/Makefile
 	cmake --build --preset windows
 
 # The zip a Windows user unpacks: build-windows/twoway-VERSION-windows-x86_64.zip (twoway.exe, README.txt,
-# LICENSE.txt and the manual page as text); the same commit gives the same bytes.
+# LICENSE.txt, CHANGELOG.txt and the manual page as text); the same commit gives the same bytes.
 windows-package: build-windows/Makefile
 	cmake --build --preset windows --target windows_package
 
@@ -170,7 +170,7 @@ analyze: build/Makefile
 	  echo "skipped: clang-tidy of the Windows files (install g++-mingw-w64-x86-64)"; \
 	  test "$$TWOWAY_REQUIRE_ALL_TESTS" != 1; \
 	fi
-	mandoc -Tlint -W warning doc/twoway.1
+	mandoc -Tlint -W warning build/twoway.1
 	cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
 	  --std=c++17 --quiet -I . --suppress=missingIncludeSystem app console output resolve text tests/fakes bench
 
@@ -203,6 +203,11 @@ uninstall:
 # makes the package's folders under umask 022, as dpkg-buildpackage does, whatever the caller's umask.
 package: build
 	umask 022 && SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset release
+
+# The source archive, build/twoway-VERSION.tar.gz: the files git tracks and the RPM spec made from
+# packaging/rpm/twoway.spec.in; the same commit gives the same bytes.
+package_source: build/Makefile
+	cmake --build --preset release --target package_source
 
 clean:
 	rm -rf build build-windows build-sanitize build-clang build-fuzz build-arm64 build-musl build-musl-aarch64 \

@@ -7,17 +7,20 @@ set(TWOWAY_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
 
-# The version is written once, as the project's: the changelog's newest entry must name it.
-file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog changelog_top LIMIT_COUNT 1)
-if(NOT changelog_top MATCHES "^twoway \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog opens with \"${changelog_top}\", not version ${PROJECT_VERSION}")
-endif()
+# The manual page with the release's version and date (CHANGELOG.md's newest heading), written where
+# the packages, the archives and `make analyze` take it.
+set(TWOWAY_MANUAL_PAGE ${CMAKE_BINARY_DIR}/twoway.1)
+configure_file(${CMAKE_SOURCE_DIR}/doc/twoway.1.in ${TWOWAY_MANUAL_PAGE} @ONLY)
 
-# The manual page's title line names the version (its text does not): held to the project's.
-file(STRINGS ${CMAKE_SOURCE_DIR}/doc/twoway.1 manual_title REGEX "^\\.TH ")
-if(NOT manual_title MATCHES "\"twoway ${PROJECT_VERSION}\"")
-  message(FATAL_ERROR "doc/twoway.1's title line \"${manual_title}\" does not name version ${PROJECT_VERSION}")
-endif()
+# The changelogs of the Debian and the RPM package, made from CHANGELOG.md.
+twoway_package_changelogs(${CMAKE_SOURCE_DIR}/CHANGELOG.md TWOWAY_DEBIAN_CHANGELOG TWOWAY_RPM_CHANGELOG)
+set(TWOWAY_PACKAGED_DIR ${CMAKE_BINARY_DIR}/packaged)
+# Written through a copy that is only made when its text changed, so a configure does not make the
+# package's files again.
+file(WRITE ${TWOWAY_PACKAGED_DIR}/changelog.new "${TWOWAY_DEBIAN_CHANGELOG}")
+configure_file(${TWOWAY_PACKAGED_DIR}/changelog.new ${TWOWAY_PACKAGED_DIR}/changelog COPYONLY)
+# The RPM spec, with the version and the changelog: the source archive carries it (make package_source).
+configure_file(${CMAKE_SOURCE_DIR}/packaging/rpm/twoway.spec.in ${CMAKE_BINARY_DIR}/twoway.spec @ONLY)
 
 install(TARGETS twoway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
@@ -40,12 +43,11 @@ set(CPACK_PACKAGE_CONTACT "twoway developers <twoway@example.org>")
 
 # Compressed as Debian ships them: gzip -9, without the file name and time that would make two builds of
 # the same sources differ.
-set(TWOWAY_PACKAGED_DIR ${CMAKE_BINARY_DIR}/packaged)
-foreach(file doc/twoway.1 packaging/changelog)
+foreach(file ${TWOWAY_MANUAL_PAGE} ${TWOWAY_PACKAGED_DIR}/changelog)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${TWOWAY_PACKAGED_DIR}/${name}.gz
-    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/${file} ${TWOWAY_PACKAGED_DIR}/${name}.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/${file} VERBATIM)
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${file} ${TWOWAY_PACKAGED_DIR}/${name}.gz
+    DEPENDS ${file} VERBATIM)
   list(APPEND TWOWAY_PACKAGED_FILES ${TWOWAY_PACKAGED_DIR}/${name}.gz)
 endforeach()
 add_custom_target(twoway_packaged_files ALL DEPENDS ${TWOWAY_PACKAGED_FILES})
@@ -61,8 +63,11 @@ install(FILES ${TWOWAY_PACKAGED_DIR}/twoway.1.gz DESTINATION ${CMAKE_INSTALL_MAN
 # What the Debian package alone holds, added to its staging folder by CPack just before it packs
 # (packaging/debian_files.cmake): the copyright in Debian's format, the changelog, lintian's override, and
 # zsh's completion where Debian's zsh looks. An install for any other system gets none of it.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_files.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_files.cmake
+    ${CMAKE_SOURCE_DIR}/packaging/source_archive.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/source_archive.cmake)
 set(CPACK_TWOWAY_PACKAGED_DIR ${TWOWAY_PACKAGED_DIR})
+set(CPACK_TWOWAY_RPM_SPEC ${CMAKE_BINARY_DIR}/twoway.spec)
 set(CPACK_TWOWAY_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_TWOWAY_ZSH_COMPLETION_DIR ${TWOWAY_ZSH_COMPLETION_DIR})
 set(CPACK_TWOWAY_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
@@ -86,7 +91,8 @@ if(TWOWAY_DEBIAN_ARCH)
 endif()
 # make package_source: the sources as git holds them (`git archive HEAD` gives the same files): in a git
 # checkout, packaging/source_files.cmake leaves out every file git does not track; elsewhere these
-# patterns leave out build folders, editor files, core files and .git.
+# patterns leave out build folders, editor files, core files and .git. packaging/source_archive.cmake
+# adds the RPM spec and packs the archive again so that the same commit gives the same bytes.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME twoway-${PROJECT_VERSION})
 # (CPack writes the patterns into its own CMake file: a backslash there is written twice.)

@@ -11,7 +11,9 @@ target_sources(twoway PRIVATE ${CMAKE_BINARY_DIR}/twoway.rc)
 set(TWOWAY_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/twoway-${PROJECT_VERSION}-windows-x86_64.zip)
 find_package(Python3 COMPONENTS Interpreter)
 add_custom_target(windows_package
+  # (The manual page is configured with the release's version by packaging/package.cmake.)
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DEXE=$<TARGET_FILE:twoway>
+          -DMANUAL_PAGE=${CMAKE_BINARY_DIR}/twoway.1
           -DPYTHON=${Python3_EXECUTABLE} -DOUTPUT=${TWOWAY_WINDOWS_ZIP}
           -P ${CMAKE_CURRENT_LIST_DIR}/zip.cmake
   DEPENDS twoway VERBATIM)

@@ -1,11 +1,12 @@
 # make windows-package: the zip a Windows user unpacks, build-windows/twoway-VERSION-windows-x86_64.zip,
 # holding twoway.exe, README.txt (made from README.md for Windows users by packaging/readme.py),
-# LICENSE.txt and the manual page as plain text, with Windows line ends; and its checksum beside it,
+# LICENSE.txt, CHANGELOG.txt and the manual page as plain text, with Windows line ends; and its checksum beside it,
 # build-windows/twoway-VERSION-windows-x86_64.zip.sha256.
 # The same commit gives the same bytes: every entry carries one time (packaging/source-date-epoch says
 # which) and fixed permissions, in a fixed order.
 #
-#   cmake -DSOURCE_DIR=... -DEXE=.../twoway.exe -DPYTHON=python3 -DOUTPUT=.../x.zip -P zip.cmake
+#   cmake -DSOURCE_DIR=... -DEXE=.../twoway.exe -DMANUAL_PAGE=.../twoway.1 -DPYTHON=python3 -DOUTPUT=.../x.zip
+#         -P zip.cmake
 find_program(GROFF groff)
 if(NOT GROFF)
   message(FATAL_ERROR "the manual page as text needs groff (Debian: groff-base)")
@@ -34,7 +35,8 @@ file(COPY_FILE ${EXE} ${stage}/${name}/twoway.exe)
 execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/packaging/readme.py windows ${SOURCE_DIR}/README.md
                         ${stage}/${name}/README.txt COMMAND_ERROR_IS_FATAL ANY)
 write_crlf(${SOURCE_DIR}/LICENSE ${stage}/${name}/LICENSE.txt)
-execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-u ${SOURCE_DIR}/doc/twoway.1
+write_crlf(${SOURCE_DIR}/CHANGELOG.md ${stage}/${name}/CHANGELOG.txt)
+execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-u ${MANUAL_PAGE}
                 COMMAND ${COL} -b -x
                 OUTPUT_FILE ${stage}/twoway.txt COMMAND_ERROR_IS_FATAL ANY)
 write_crlf(${stage}/twoway.txt ${stage}/${name}/twoway.txt)
@@ -42,7 +44,8 @@ write_crlf(${stage}/twoway.txt ${stage}/${name}/twoway.txt)
 execute_process(COMMAND ${SOURCE_DIR}/packaging/source-date-epoch OUTPUT_VARIABLE epoch
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/packaging/windows/zip.py ${OUTPUT} ${epoch} ${stage}
-                        ${name}/twoway.exe ${name}/README.txt ${name}/LICENSE.txt ${name}/twoway.txt
+                        ${name}/twoway.exe ${name}/README.txt ${name}/LICENSE.txt ${name}/CHANGELOG.txt
+                        ${name}/twoway.txt
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage})
 # Its checksum beside it, as for the Linux archives, in the format sha256sum -c reads.

@@ -32,12 +32,12 @@ def command_started_as(name, binary):
     return [name], binary
 
 def project_version():
-    """The project's version, the one CMakeLists.txt writes: CMake hands it to the suites as TWOWAY_VERSION;
-    run by hand from the source tree, they read it there."""
+    """The project's version, the newest release of CHANGELOG.md: CMake hands it to the suites as
+    TWOWAY_VERSION; run by hand from the source tree, they read it there."""
     if os.environ.get("TWOWAY_VERSION"):
         return os.environ["TWOWAY_VERSION"]
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")) as cmake:
-        return re.search(r"^project\(twoway VERSION ([0-9.]+)", cmake.read(), re.M)[1]
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CHANGELOG.md")) as changelog:
+        return re.search(r"^## ([0-9.]+) - ", changelog.read(), re.M)[1]
 
 
 VERSION = project_version()

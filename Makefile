@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 120
 ARGS ?= localhost 127.0.0.1
 PREFIX ?= /usr/local
 # The version is written once, as the newest release's heading in CHANGELOG.md (`## 1.0 - 2026-12-13`).
-VERSION := $(shell sed -n 's/^## \([0-9.]*\) - .*/\1/p' CHANGELOG.md | head -n 1)
+VERSION := $(shell packaging/newest-release)
 
 .PHONY: all build run test test-windows windows windows-package test-arm64 package-arm64 test-musl check-macos zig dist \
   test-sanitize test-tsan test-clang analyze fuzz bench install uninstall package package_source clean

@@ -1,7 +1,7 @@
 # make windows-package: the zip a Windows user unpacks, build-windows/twoway-VERSION-windows-x86_64.zip,
 # holding twoway.exe, README.txt (made from README.md for Windows users by packaging/readme.py),
-# LICENSE.txt, CHANGELOG.txt and the manual page as plain text, with Windows line ends; and its checksum beside it,
-# build-windows/twoway-VERSION-windows-x86_64.zip.sha256.
+# LICENSE.txt, CHANGELOG.txt and the manual page as plain text, with Windows line ends; and its checksum
+# beside it, build-windows/twoway-VERSION-windows-x86_64.zip.sha256.
 # The same commit gives the same bytes: every entry carries one time (packaging/source-date-epoch says
 # which) and fixed permissions, in a fixed order.
 #

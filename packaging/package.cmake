@@ -65,7 +65,8 @@ install(FILES ${TWOWAY_PACKAGED_DIR}/twoway.1.gz DESTINATION ${CMAKE_INSTALL_MAN
 # zsh's completion where Debian's zsh looks. An install for any other system gets none of it.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_files.cmake
     ${CMAKE_SOURCE_DIR}/packaging/source_archive.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/source_archive.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/source_archive.cmake
+    ${CMAKE_SOURCE_DIR}/packaging/checksums.cmake)
 set(CPACK_TWOWAY_PACKAGED_DIR ${TWOWAY_PACKAGED_DIR})
 set(CPACK_TWOWAY_RPM_SPEC ${CMAKE_BINARY_DIR}/twoway.spec)
 set(CPACK_TWOWAY_SOURCE_DIR ${CMAKE_SOURCE_DIR})

@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,22 +27,25 @@ bool WriteUsage(Output& out, const std::string& program_name) {
   return WriteLine(out, line) && Deliver(out);
 }
 
+// Whether the argument takes the reverse road. A word that did not arrive exactly takes the forward road
+// and is never asked: a look-alike of another name must not be answered as that name.
+bool TakesReverseRoad(const Argument& argument) { return argument.exact && IsAddressText(argument.text); }
+
 // Each road's two lookups, over the run's arguments, which the workers that look ahead share: they may
-// still be reading them when a run that failed has ended. A word that did not arrive exactly is never
-// asked.
+// still be reading them when a run that failed has ended.
 Road RoadOf(const std::shared_ptr<const std::vector<Argument>>& arguments) {
   Road road;
   road.first = [arguments](std::size_t index) {
     const Argument& argument = (*arguments)[index];
-    if (!argument.exact) return std::string();
+    if (!argument.exact) return Answer{};
     const std::string text(argument.text);
-    return IsAddressText(text) ? AddressToHost(text) : HostToAddress(text);
+    return TakesReverseRoad(argument) ? AddressToHost(text) : HostToAddress(text);
   };
   // The second lookup asks the first one's answer, never the argument itself.
   road.second = [arguments](std::size_t index, const std::string& first_answer) {
     const Argument& argument = (*arguments)[index];
-    if (!argument.exact) return std::string();
-    return IsAddressText(argument.text) ? HostToAddress(first_answer) : AddressToHost(first_answer);
+    if (!argument.exact) return Answer{};
+    return TakesReverseRoad(argument) ? HostToAddress(first_answer) : AddressToHost(first_answer);
   };
   return road;
 }
@@ -73,11 +77,9 @@ int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
   std::string AddressText;
   std::string NameText;
   for (std::size_t i = 0; i < shared->size(); ++i) {
+    // Every argument passes through the look-ahead, asked or not, so that each takes its own answers.
     const Argument& argument = (*shared)[i];
-    if (!argument.exact) {
-      // A look-alike of another name must not be answered as that name: nothing is asked.
-      if (!WriteAnswerLine(out, argument.text, "") || !WriteAnswerLine(out, "", "")) return failed();
-    } else if (IsAddressText(argument.text)) {
+    if (TakesReverseRoad(argument)) {
       AddressText = argument.text;
       NameText = FirstAnswerOf(*ahead, i);  // AddressToHost(AddressText)
       if (!WriteAnswerLine(out, AddressText, NameText)) return failed();
@@ -97,4 +99,9 @@ int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
   FinishLookingAhead(*ahead);
   EraseProgress();
   return kExitComplete;
+}
+
+void EndProcess(int status) {
+  if (status != kExitComplete) std::_Exit(status);
+  std::exit(status);
 }

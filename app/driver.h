@@ -28,3 +28,9 @@ struct Argument {
 // arguments view must outlive the process's last thread: lookups ahead that a failed run abandons may
 // still read them (argv does; the Windows entry keeps its converted words to the end).
 int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name);
+
+// Ends the process with a run's exit status. A run that failed ends at once (std::_Exit): lookups it
+// abandoned may still be inside the C library, and neither its exit handlers nor the program's static
+// destructors may run under them. Nothing is left to flush: every line and the report went out with the
+// system's own write calls.
+[[noreturn]] void EndProcess(int status);

@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
   InstallOutOfMemoryHandler(RunningProgramName);
   std::vector<Argument> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(Argument{argv[i], true});
-  return RunDriver(std::move(arguments), RunningProgramName);
+  EndProcess(RunDriver(std::move(arguments), RunningProgramName));
 }

@@ -66,5 +66,5 @@ int main() {
     const bool exact = ToAnsi(words[i], texts[i]);
     arguments.push_back(Argument{texts[i], exact});
   }
-  return RunDriver(std::move(arguments), RunningProgramName);
+  EndProcess(RunDriver(std::move(arguments), RunningProgramName));
 }

@@ -19,9 +19,15 @@ struct HostCallSpace {
   std::vector<char> larger;
 };
 
+// What a host call gave: the entry, or none; and where none, whether the C library said TRY_AGAIN.
+struct HostCallResult {
+  const hostent* entry = nullptr;
+  bool try_again = false;
+};
+
 // The entry for `name`, or none. Memory running out inside the resolver ends the run
 // (FailForLackOfMemory), where the C library says so.
-const hostent* HostByName(const std::string& name, HostCallSpace& space);
+HostCallResult HostByName(const std::string& name, HostCallSpace& space);
 
 // The entry for the four bytes of `address`, or none; memory as above.
-const hostent* HostByAddress(const unsigned char* address, HostCallSpace& space);
+HostCallResult HostByAddress(const unsigned char* address, HostCallSpace& space);

@@ -13,23 +13,23 @@ namespace {
 constexpr int kSeeErrno = -1;  // h_errno's NETDB_INTERNAL
 
 // A C library that cannot allocate says NETDB_INTERNAL with ENOMEM: that must not read as "no such host".
-const hostent* CheckedEntry(const hostent* entry) {
-  if (entry == nullptr && errno == ENOMEM && (h_errno == kSeeErrno || h_errno == NO_RECOVERY)) {
-    FailForLackOfMemory();
-  }
-  return entry;
+// TRY_AGAIN is the resolver's temporary failure (resolve/host_calls_reentrant.cc says when each gives it).
+HostCallResult CheckedEntry(const hostent* entry) {
+  if (entry != nullptr) return HostCallResult{entry, false};
+  if (errno == ENOMEM && (h_errno == kSeeErrno || h_errno == NO_RECOVERY)) FailForLackOfMemory();
+  return HostCallResult{nullptr, h_errno == TRY_AGAIN};
 }
 
 }  // namespace
 
 bool LookupsMayOverlap() { return false; }
 
-const hostent* HostByName(const std::string& name, HostCallSpace& /*space*/) {
+HostCallResult HostByName(const std::string& name, HostCallSpace& /*space*/) {
   errno = 0;
   return CheckedEntry(gethostbyname(name.c_str()));
 }
 
-const hostent* HostByAddress(const unsigned char* address, HostCallSpace& /*space*/) {
+HostCallResult HostByAddress(const unsigned char* address, HostCallSpace& /*space*/) {
   errno = 0;
   return CheckedEntry(gethostbyaddr(address, 4, AF_INET));
 }

@@ -1,19 +1,50 @@
 #include "resolve/lookahead.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <deque>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "resolve/sockets.h"
 #include "resolve/threads.h"
 
+// ---- The policy. ----
+
+Window AfterAnswer(Window window, std::size_t level) {
+  window.proven = std::max(window.proven, level);
+  window.size += window.size < window.threshold ? 1.0 : 1.0 / window.size;
+  window.size = std::min(window.size, window.ceiling);
+  return window;
+}
+
+Window AfterTryAgain(Window window, std::size_t level, std::uint64_t asked, std::uint64_t asked_so_far) {
+  if (asked <= window.fell_at) return window;
+  window.fell_at = asked_so_far;
+  // Halved, from what was in flight when the path said no. Measured behind a forwarder that takes 30
+  // (bench/RESULTS.md): halving finds 30 within a few round trips; nmap's gentler 0.7 kept being
+  // refused for longer.
+  window.size = std::max(1.0, std::min(window.size, static_cast<double>(level)) / 2);
+  window.threshold = std::max(2.0, window.size);
+  return window;
+}
+
+bool TryAgainIsFinal(const Window& window, std::size_t level, bool silent) {
+  return silent || level <= window.proven;
+}
+
+bool MayAsk(const Window& window, std::size_t in_flight) {
+  return static_cast<double>(in_flight) + 1 <= std::max(1.0, window.size);
+}
+
+// ---- The state: one struct, all of it under the lock. ----
+
 namespace {
 
 thread_local bool t_in_look_ahead = false;
 
-// One argument's place in the window: the argument at `index` sits in slot index % window size.
+// One argument's place in the ring: the argument at `index` sits in slot index % kWindowCeiling.
 struct Slot {
   bool first_known = false;
   bool second_known = false;
@@ -22,137 +53,267 @@ struct Slot {
   std::string second;
 };
 
+// One lookup to ask: an argument's first, or its second.
+struct Task {
+  std::size_t index;
+  bool second;
+};
+
 }  // namespace
 
 // Owned by the run and by every worker: the last of them to let go frees it, so a worker abandoned by a
 // run that ended early never finds it gone.
 struct LookAhead : std::enable_shared_from_this<LookAhead> {
   LookAhead() = default;
-  ~LookAhead() { FreeLockWithWakeUp(lock); }
+  ~LookAhead() {
+    FreeWakeUp(caller_wake_up);
+    FreeWakeUp(worker_wake_up);
+    FreeLock(lock);
+  }
   LookAhead(const LookAhead&) = delete;
   LookAhead& operator=(const LookAhead&) = delete;
 
   std::size_t count = 0;
   Road road;
-  // The caller's alone: how many workers it started, and the first argument they look up; those before
-  // it the caller asks itself.
-  std::size_t workers_started = 0;
-  std::vector<Thread*> workers;
-  std::size_t first_ahead = 0;
-  // Shared with the workers, under `lock`.
-  LockWithWakeUp* lock = NewLockWithWakeUp();
+  // The caller's alone: the first argument the workers look up (those before it the caller asks itself),
+  // and the threads to join.
+  std::size_t first_ahead = SIZE_MAX;
+  std::vector<Thread*> threads;
+
+  Lock* lock = NewLock();
+  WakeUp* caller_wake_up = NewWakeUp();  // the caller waits for its argument's answer
+  WakeUp* worker_wake_up = NewWakeUp();  // an idle worker waits for room
   bool stopping = false;
+  Window window;
+  std::size_t in_flight = 0;
+  std::uint64_t asked = 0;     // lookups asked so far
+  std::uint64_t answered = 0;  // lookups the path answered (not "try again")
   std::size_t next_to_ask = 0;   // the first argument no worker has taken
-  std::size_t next_to_take = 0;  // the first argument the caller has not finished: the window's start
-  std::vector<Slot> window;
+  std::size_t next_to_take = 0;  // the first argument the caller has not finished: the ring's start
+  // Lookups waiting to be asked before any new argument: those told "try again", and second lookups
+  // that found no room.
+  std::deque<Task> asked_again;
+  std::vector<Slot> ring = std::vector<Slot>(kWindowCeiling);
+  // Whom the caller waits for, while it waits.
+  std::optional<Task> caller_waits_for;
+  // Workers: those started, those waiting for room, and those woken or starting that have not yet looked
+  // for their lookup: each of those is one lookup's room, promised.
+  std::size_t workers = 0;
+  std::size_t thread_ceiling = 0;
+  std::size_t idle = 0;
+  std::size_t woken = 0;
+  std::size_t starting = 0;
+  LookAheadCounts counts;
 };
 
 namespace {
 
 class Held {
  public:
-  explicit Held(LockWithWakeUp& lock) : lock_(lock) { Acquire(lock_); }
+  explicit Held(Lock& lock) : lock_(lock) { Acquire(lock_); }
   ~Held() { Release(lock_); }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
  private:
-  LockWithWakeUp& lock_;
+  Lock& lock_;
 };
 
-Slot& SlotOf(LookAhead& ahead, std::size_t index) { return ahead.window[index % ahead.window.size()]; }
+Slot& SlotOf(LookAhead& ahead, std::size_t index) { return ahead.ring[index % ahead.ring.size()]; }
 
-// One lookup of a worker's: memory that runs out in it is noted for the caller, not thrown on.
-template <typename Lookup>
-std::string Guarded(Lookup lookup, bool& out_of_memory) {
+// New arguments a worker may take: those the ring has room for.
+std::size_t NewArgumentsReady(const LookAhead& ahead) {
+  const std::size_t end = std::min(ahead.count, ahead.next_to_take + ahead.ring.size());
+  return end > ahead.next_to_ask ? end - ahead.next_to_ask : 0;
+}
+
+bool NothingLeftToTake(const LookAhead& ahead) {
+  return ahead.asked_again.empty() && ahead.next_to_ask >= ahead.count;
+}
+
+// The next lookup to ask, "try again"s first; none when there is none the ring has room for.
+std::optional<Task> TakeTask(LookAhead& ahead) {
+  if (!ahead.asked_again.empty()) {
+    const Task task = ahead.asked_again.front();
+    ahead.asked_again.pop_front();
+    return task;
+  }
+  if (NewArgumentsReady(ahead) == 0) return std::nullopt;
+  return Task{ahead.next_to_ask++, false};
+}
+
+void Work(void* shared);
+
+// One wake-up per event: where the window has room for a lookup more and a lookup is waiting to be
+// asked, wakes one idle worker, or starts one where none is idle. The worker woken does the same once it
+// has taken its lookup, so that room for several wakes them one after the other, and never more than
+// the room.
+void WakeOneIfRoom(LookAhead& ahead) {
+  if (ahead.stopping) return;
+  const std::size_t promised = ahead.woken + ahead.starting;
+  const std::size_t waiting = ahead.asked_again.size() + NewArgumentsReady(ahead);
+  if (waiting <= promised || !MayAsk(ahead.window, ahead.in_flight + promised)) return;
+  if (ahead.idle > 0) {
+    --ahead.idle;
+    ++ahead.woken;
+    WakeOne(*ahead.worker_wake_up);
+    return;
+  }
+  if (ahead.workers >= ahead.thread_ceiling) return;
+  auto* owner = new std::shared_ptr<LookAhead>(ahead.shared_from_this());
+  Thread* thread = StartThread(Work, owner, kWorkerStackSize);
+  if (thread == nullptr) {
+    // The system will start no more: those running carry on.
+    delete owner;
+    ahead.thread_ceiling = ahead.workers;
+    return;
+  }
+  ahead.threads.push_back(thread);
+  ++ahead.workers;
+  ++ahead.starting;
+  ahead.counts.workers = ahead.workers;
+}
+
+// Keeps a lookup's outcome in its argument's slot, and wakes the caller if it waits for just that.
+void Keep(LookAhead& ahead, const Task& task, std::string answer, bool out_of_memory) {
+  Slot& slot = SlotOf(ahead, task.index);
+  (task.second ? slot.second : slot.first) = std::move(answer);
+  (task.second ? slot.second_known : slot.first_known) = true;
+  slot.out_of_memory = slot.out_of_memory || out_of_memory;
+  const std::optional<Task>& waited = ahead.caller_waits_for;
+  if (waited && waited->index == task.index && waited->second == task.second) WakeOne(*ahead.caller_wake_up);
+}
+
+// One lookup of a worker's, asked without the lock: memory that runs out in it is noted for the caller,
+// not thrown on. The second lookup reads its argument's first answer without the lock and without a
+// copy (a copy could find no memory outside the guard): until the second answer is kept, nobody writes
+// the slot.
+Answer Ask(LookAhead& ahead, const Task& task, bool& out_of_memory) {
   try {
-    return lookup();
+    if (!task.second) return ahead.road.first(task.index);
+    return ahead.road.second(task.index, SlotOf(ahead, task.index).first);
   } catch (const std::bad_alloc&) {
     out_of_memory = true;
     return {};
   }
 }
 
-// A worker: takes the next argument the window holds, asks its two lookups and hands each answer over
-// as soon as it has it, until every argument is taken or the run stops.
+// ---- The mechanism: a worker takes a lookup ("try again"s first), asks it, hands its outcome back. ----
+
 void Work(void* shared) {
   // The worker's own reference: the look-ahead outlives a run that ended without waiting for it.
   const std::unique_ptr<std::shared_ptr<LookAhead>> owner(static_cast<std::shared_ptr<LookAhead>*>(shared));
   LookAhead& ahead = **owner;
   t_in_look_ahead = true;
   Held held(*ahead.lock);
+  --ahead.starting;
+  std::optional<Task> next;  // this worker's argument's second lookup, asked by the same worker
   for (;;) {
-    while (!ahead.stopping && ahead.next_to_ask < ahead.count &&
-           ahead.next_to_ask >= ahead.next_to_take + ahead.window.size()) {
-      WaitForWakeUp(*ahead.lock);
+    if (ahead.stopping) return;
+    if (next && !MayAsk(ahead.window, ahead.in_flight)) {
+      // No room for the second lookup now: it waits first in line, for whichever worker has room.
+      ahead.asked_again.push_front(*next);
+      next.reset();
     }
-    if (ahead.stopping || ahead.next_to_ask >= ahead.count) return;
-    const std::size_t index = ahead.next_to_ask++;
-    Slot& slot = SlotOf(ahead, index);
-    bool out_of_memory = false;
+    if (!next && MayAsk(ahead.window, ahead.in_flight)) next = TakeTask(ahead);
+    if (!next) {
+      if (NothingLeftToTake(ahead)) return;
+      // Wait for room; the one who makes it hands this worker the wake-up (`woken`).
+      ++ahead.idle;
+      while (ahead.woken == 0 && !ahead.stopping) {
+        WaitForWakeUp(*ahead.worker_wake_up, *ahead.lock);
+        ++ahead.counts.wake_ups;
+      }
+      if (ahead.stopping) return;
+      --ahead.woken;
+      continue;
+    }
+    const Task task = *next;
+    next.reset();
+    const std::size_t level = ++ahead.in_flight;
+    const std::uint64_t asked = ++ahead.asked;
+    const std::uint64_t answered_before = ahead.answered;
+    WakeOneIfRoom(ahead);
+
     Release(*ahead.lock);
-    std::string first = Guarded([&] { return ahead.road.first(index); }, out_of_memory);
+    const auto started = std::chrono::steady_clock::now();
+    bool out_of_memory = false;
+    Answer answer = Ask(ahead, task, out_of_memory);
+    const bool waited_out = std::chrono::steady_clock::now() - started >= kSilence;
     Acquire(*ahead.lock);
-    slot.first = std::move(first);
-    slot.first_known = true;
-    slot.out_of_memory = out_of_memory;
-    WakeAll(*ahead.lock);
-    std::string second;
-    if (!out_of_memory && !ahead.stopping) {
-      // Read without the lock, and not copied (a copy could find no memory outside the guard): until this
-      // worker says the second answer is known, the caller only reads the slot too.
-      const std::string& first_answer = slot.first;
-      Release(*ahead.lock);
-      second = Guarded([&] { return ahead.road.second(index, first_answer); }, out_of_memory);
-      Acquire(*ahead.lock);
+
+    --ahead.in_flight;
+    if (answer.try_again && !out_of_memory) {
+      const bool silent = waited_out && ahead.answered == answered_before;
+      if (!TryAgainIsFinal(ahead.window, level, silent)) {
+        ahead.window = AfterTryAgain(ahead.window, level, asked, ahead.asked);
+        ahead.asked_again.push_back(task);
+        ++ahead.counts.asked_again;
+        WakeOneIfRoom(ahead);
+        continue;
+      }
+    } else if (!out_of_memory) {
+      ++ahead.answered;
+      ahead.window = AfterAnswer(ahead.window, level);
+      ahead.counts.most_window =
+          std::max(ahead.counts.most_window, static_cast<std::size_t>(ahead.window.size));
     }
-    slot.second = std::move(second);
-    slot.second_known = true;
-    slot.out_of_memory = out_of_memory;
-    WakeAll(*ahead.lock);
+    Keep(ahead, task, std::move(answer.text), out_of_memory);
+    if (!task.second) {
+      // Its second lookup next, by this worker; nothing more is asked of an argument whose first ran out
+      // of memory.
+      if (out_of_memory) {
+        Keep(ahead, Task{task.index, true}, {}, true);
+      } else {
+        next = Task{task.index, true};
+      }
+    }
+    WakeOneIfRoom(ahead);
   }
 }
 
-// Starts the workers for the arguments from `first` on. A thread the system will not start is no
-// failure: with none at all, the caller goes on asking one argument at a time.
-void StartWorkers(LookAhead& ahead, std::size_t first) {
-  const std::size_t wanted =
-      std::min({kLookAheadWindow, WorkersTheSystemAllows(kWorkerStackSize), ahead.count - first});
-  if (wanted < 2 || !LookupsMayOverlap()) return;
-  ahead.window.resize(wanted);
+// Starts looking ahead from the argument `first` on. A thread the system will not start is no failure:
+// with none at all, the caller goes on asking one argument at a time.
+void StartLookingAhead(LookAhead& ahead, std::size_t first) {
+  if (!LookupsMayOverlap()) return;
+  Held held(*ahead.lock);
+  ahead.thread_ceiling = std::min(kWindowCeiling, WorkersTheSystemAllows(kWorkerStackSize));
+  if (ahead.thread_ceiling == 0) return;
   ahead.next_to_ask = first;
   ahead.next_to_take = first;
-  ahead.first_ahead = first;
-  for (std::size_t i = 0; i < wanted; ++i) {
-    auto* owner = new std::shared_ptr<LookAhead>(ahead.shared_from_this());
-    Thread* worker = StartThread(Work, owner, kWorkerStackSize);
-    if (worker == nullptr) {
-      delete owner;
-      break;
-    }
-    ahead.workers.push_back(worker);
-    ++ahead.workers_started;
-  }
+  WakeOneIfRoom(ahead);
+  if (ahead.workers > 0) ahead.first_ahead = first;
 }
 
-bool LooksAhead(const LookAhead& ahead, std::size_t index) {
-  return ahead.workers_started > 0 && index >= ahead.first_ahead;
-}
+bool LooksAhead(const LookAhead& ahead, std::size_t index) { return index >= ahead.first_ahead; }
 
-// A lookup the caller asks itself. One that took long, waiting for an answer (not put aside by a busy
-// machine: the process's count of its waits grew during the lookup itself), starts the workers for the
-// arguments after it. The count is asked only where workers could still start.
+// A lookup the caller asks itself, alone: its "try again" is final. One that took long, waiting for an
+// answer (not put aside by a busy machine: the process's count of its waits grew during the lookup
+// itself), starts looking ahead at the arguments after it. The count is asked only where workers could
+// still start.
 template <typename Lookup>
 std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
-  const bool may_start = ahead.workers_started == 0 && index + 2 < ahead.count;
+  const bool may_start = ahead.first_ahead == SIZE_MAX && index + 2 < ahead.count;
   const std::uint64_t waits = may_start ? TimesTheProcessWaited() : 0;
   const auto started = std::chrono::steady_clock::now();
-  std::string answer = lookup();
+  std::string answer = lookup().text;
   if (may_start && std::chrono::steady_clock::now() - started > kSlowLookup &&
       TimesTheProcessWaited() != waits) {
-    StartWorkers(ahead, index + 1);
+    StartLookingAhead(ahead, index + 1);
   }
   return answer;
+}
+
+// The caller waits for one lookup of the argument at `index`, that alone.
+Slot& WaitFor(LookAhead& ahead, const Task& task) {
+  Slot& slot = SlotOf(ahead, task.index);
+  ahead.caller_waits_for = task;
+  while (!(task.second ? slot.second_known : slot.first_known)) {
+    WaitForWakeUp(*ahead.caller_wake_up, *ahead.lock);
+    ++ahead.counts.wake_ups;
+  }
+  ahead.caller_waits_for.reset();
+  return slot;
 }
 
 }  // namespace
@@ -170,8 +331,7 @@ std::string FirstAnswerOf(LookAhead& ahead, std::size_t index) {
   bool out_of_memory = false;
   {
     Held held(*ahead.lock);
-    const Slot& slot = SlotOf(ahead, index);
-    while (!slot.first_known) WaitForWakeUp(*ahead.lock);
+    const Slot& slot = WaitFor(ahead, Task{index, false});
     first = slot.first;
     out_of_memory = slot.out_of_memory;
   }
@@ -186,36 +346,42 @@ std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::strin
   Slot taken;
   {
     Held held(*ahead.lock);
-    Slot& slot = SlotOf(ahead, index);
-    while (!slot.second_known) WaitForWakeUp(*ahead.lock);
+    Slot& slot = WaitFor(ahead, Task{index, true});
     taken = std::move(slot);
     slot = Slot{};
-    // The slot is free: the window moves on by one.
+    // The slot is free: the ring moves on by one, which may make room for a worker.
     ahead.next_to_take = index + 1;
-    WakeAll(*ahead.lock);
+    WakeOneIfRoom(ahead);
   }
   if (taken.out_of_memory) FailForLackOfMemory();
   return std::move(taken.second);
 }
 
 void FinishLookingAhead(LookAhead& ahead) {
-  // Every argument is taken: the workers are ending, or have ended.
-  for (Thread* worker : ahead.workers) JoinThread(worker);
-  ahead.workers.clear();
+  {
+    // Every answer is taken: idle workers are told to end.
+    Held held(*ahead.lock);
+    ahead.stopping = true;
+    WakeAll(*ahead.worker_wake_up);
+  }
+  for (Thread* thread : ahead.threads) JoinThread(thread);
+  ahead.threads.clear();
 }
 
 void StopLookingAhead(LookAhead& ahead) {
-  if (ahead.workers_started == 0) return;
   {
     Held held(*ahead.lock);
     ahead.stopping = true;
-    WakeAll(*ahead.lock);
+    WakeAll(*ahead.worker_wake_up);
   }
   // Abandoned: a lookup in flight is not waited for.
-  for (Thread* worker : ahead.workers) DetachThread(worker);
-  ahead.workers.clear();
+  for (Thread* thread : ahead.threads) DetachThread(thread);
+  ahead.threads.clear();
 }
 
 bool InLookAhead() { return t_in_look_ahead; }
 
-std::size_t WorkersStarted(const LookAhead& ahead) { return ahead.workers_started; }
+LookAheadCounts CountsOf(const LookAhead& ahead) {
+  Held held(*ahead.lock);
+  return ahead.counts;
+}

@@ -5,34 +5,76 @@
 //
 // A run answered from near by (the hosts file: microseconds a lookup) never looks ahead and starts no
 // thread: workers start only once a lookup has taken longer than a local answer can (kSlowLookup) while
-// waiting for its answer, and only where the system's lookups may overlap (resolve/sockets.h). At most
-// kLookAheadWindow arguments are in flight at once, which bounds the threads, the memory and what a site's
-// name server sees at once.
+// waiting for its answer, and only where the system's lookups may overlap (resolve/sockets.h).
+//
+// Side by side must never change an answer. A resolver path has a capacity: a forwarder in front of the
+// name server (dnsmasq forwards 150 queries at once by default) refuses what it cannot take, a server
+// drops it, and the C library reports either as "try again". So how many lookups are in flight is
+// learned, as TCP learns a path's capacity (the window, below), and a lookup that was told "try again"
+// while others were in flight is asked again, first, once there is room: its empty answer is final only
+// where a run asking one lookup at a time would print it too.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "resolve/resolve.h"
+
 // A lookup from the hosts file takes well under a millisecond, even for a file of thousands of lines; a
 // round trip to a name server of another machine takes milliseconds or more.
 constexpr std::chrono::milliseconds kSlowLookup{4};
-// At most this many arguments in flight, each a thread with one question out at a time. Measured over a
-// name server 15-25 ms away (bench/far.py): 1,000 names took 0.29 s with 128 (eight waves of two round
-// trips), 0.19-0.24 s with 256, where an asynchronous client asking every question at once (adnshost)
-// took 0.11-0.12 s. 256 stays within twice that while a site's name server sees no more questions at once
-// than from a few hundred ordinary clients; memory and threads stay bounded however many arguments.
-constexpr std::size_t kLookAheadWindow = 256;
+// A "try again" that took this long was a time-out: the resolver heard nothing (a refusal or a server's
+// failure comes back within a round trip). The C libraries wait at least a second for a reply.
+constexpr std::chrono::milliseconds kSilence{900};
 // Each worker's stack: the C libraries' resolvers keep their packets on it (musl about 10 KiB, glibc
 // less), and loading a name-service module needs some more.
 constexpr std::size_t kWorkerStackSize = std::size_t{256} * 1024;
 
+// ---- The policy: how many lookups may be in flight, learned from what the path answers. ----
+
+// At most this many lookups in flight, each a thread: bounds threads and memory however many arguments,
+// and what a site's name server sees at once from one run.
+constexpr std::size_t kWindowCeiling = 256;
+// Where the window starts once lookups have shown themselves slow: a small forwarder takes this many.
+constexpr double kFirstWindow = 16;
+
+struct Window {
+  // Lookups that may be in flight. Below `threshold` it grows by one for each answer, doubling every
+  // round trip (TCP's slow start); above it by one every round trip (additive increase).
+  double size = kFirstWindow;
+  double threshold = kWindowCeiling;
+  double ceiling = kWindowCeiling;
+  // The most lookups in flight at which the path has answered (alone, it always may): a "try again" at
+  // or below it says nothing of the path's capacity, and is an answer.
+  std::size_t proven = 1;
+  // The count of lookups asked when the window last fell: the "try again"s of one burst, asked before
+  // it, make it fall once, as TCP halves once for the losses of one window.
+  std::uint64_t fell_at = 0;
+};
+
+// A lookup asked with `level` lookups in flight (itself included) was answered.
+Window AfterAnswer(Window window, std::size_t level);
+// A lookup asked with `level` in flight, the `asked`-th of the run, was told "try again" and will be asked
+// again, when `asked_so_far` lookups have been asked: the window falls to half that level, unless it has
+// already fallen since the lookup was asked.
+Window AfterTryAgain(Window window, std::size_t level, std::uint64_t asked, std::uint64_t asked_so_far);
+// Whether a "try again" for a lookup asked with `level` in flight is final: asked alone, or at a level at
+// which the path has answered; or `silent`: the path answered nobody while this lookup waited out its
+// time-out (a name, or a server, that never answers: asked again it would wait the same).
+bool TryAgainIsFinal(const Window& window, std::size_t level, bool silent);
+// Whether one more lookup may be asked with `in_flight` already in flight.
+bool MayAsk(const Window& window, std::size_t in_flight);
+
+// ---- The mechanism. ----
+
 // One argument's road: its first lookup, and its second, which asks the first one's answer.
 struct Road {
-  std::function<std::string(std::size_t index)> first;
-  std::function<std::string(std::size_t index, const std::string& first_answer)> second;
+  std::function<Answer(std::size_t index)> first;
+  std::function<Answer(std::size_t index, const std::string& first_answer)> second;
 };
 
 struct LookAhead;
@@ -41,8 +83,9 @@ struct LookAhead;
 std::shared_ptr<LookAhead> NewLookAhead(std::size_t count, Road road);
 
 // The first and the second answer of the argument at `index`, asked for in order (the first answer of 0,
-// its second, the first of 1, ...): asked now, or taken from the worker that asked them ahead. Memory
-// that ran out in a worker's lookup ends the run here, in order, as if it had run out now.
+// its second, the first of 1, ...) for every argument: asked now, or taken from the worker that asked
+// them ahead. Memory that ran out in a worker's lookup ends the run here, in order, as if it had run out
+// now.
 std::string FirstAnswerOf(LookAhead& ahead, std::size_t index);
 std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::string& first_answer);
 
@@ -51,12 +94,18 @@ std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::strin
 void FinishLookingAhead(LookAhead& ahead);
 
 // Ends the looking ahead when the run ends early: no lookup starts after this, and those in flight are
-// abandoned (their threads end with the process).
+// abandoned (the process ends without waiting for them).
 void StopLookingAhead(LookAhead& ahead);
 
 // Whether the calling thread is a worker: memory that runs out there is handed back to the caller
 // (std::bad_alloc), not reported from that thread.
 bool InLookAhead();
 
-// How many worker threads this look-ahead started.
-std::size_t WorkersStarted(const LookAhead& ahead);
+// What a run's looking ahead did, for the tests and the bench.
+struct LookAheadCounts {
+  std::size_t workers = 0;       // worker threads started
+  std::size_t most_window = 0;   // the largest the window grew
+  std::size_t asked_again = 0;   // lookups asked again after a "try again"
+  std::size_t wake_ups = 0;      // times a waiting thread (caller or worker) was woken
+};
+LookAheadCounts CountsOf(const LookAhead& ahead);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cstring>
+#include <utility>
 
 #include "resolve/host_calls.h"
 #include "resolve/host_entry.h"
@@ -16,17 +17,19 @@ static_assert(kInternetFamily == AF_INET, "the host entries are read with this p
 
 bool StartSockets() { return true; }
 
-std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
+Reply<Ipv4Address> QueryAddressOfName(const std::string& name) {
   HostCallSpace space;
-  return FirstIpv4Address(HostByName(name, space));
+  const HostCallResult result = HostByName(name, space);
+  return Reply<Ipv4Address>{FirstIpv4Address(result.entry), result.try_again};
 }
 
-std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
+Reply<std::string> QueryNameOfAddress(const Ipv4Address& address) {
   HostCallSpace space;
-  std::optional<std::string> name = OfficialName(HostByAddress(address.data(), space));
+  const HostCallResult result = HostByAddress(address.data(), space);
+  std::optional<std::string> name = OfficialName(result.entry);
   if (name && IsNoNameAnswer(*name, DottedAddress(address), TWOWAY_RESOLVER_NAMES_WITH_ADDRESS))
-    return std::nullopt;
-  return name;
+    return Reply<std::string>{};
+  return Reply<std::string>{std::move(name), result.try_again};
 }
 
 // inet_ntop, not inet_ntoa, whose buffer musl shares between threads.

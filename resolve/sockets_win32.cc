@@ -8,7 +8,8 @@
 #include "resolve/sockets.h"
 #include "resolve/winsock_errors.h"
 
-static_assert(kWsaNotEnoughMemory == WSA_NOT_ENOUGH_MEMORY && kWsaNoBufferSpace == WSAENOBUFS,
+static_assert(kWsaNotEnoughMemory == WSA_NOT_ENOUGH_MEMORY && kWsaNoBufferSpace == WSAENOBUFS &&
+                  kWsaTryAgain == WSATRY_AGAIN,
               "Winsock's own values");
 
 static_assert(kInternetFamily == AF_INET, "the host entries are read with this platform's AF_INET");
@@ -25,23 +26,32 @@ bool StartSockets() {
 
 namespace {
 
-// Winsock says it ran out of memory by its last error; that must not read as "no such host".
-const hostent* CheckedEntry(const hostent* entry) {
-  if (entry == nullptr) {
-    if (IsWinsockOutOfMemory(WSAGetLastError())) FailForLackOfMemory();
-  }
-  return entry;
+// What a call gave, and why not when it gave nothing: Winsock says it ran out of memory by its last
+// error, which must not read as "no such host"; WSATRY_AGAIN is its "try again" (a name server that
+// failed, refused or never answered: Wine maps the C library's EAI_AGAIN to it).
+struct Checked {
+  const hostent* entry;
+  bool try_again;
+};
+
+Checked CheckedEntry(const hostent* entry) {
+  if (entry != nullptr) return Checked{entry, false};
+  const int error = WSAGetLastError();
+  if (IsWinsockOutOfMemory(error)) FailForLackOfMemory();
+  return Checked{nullptr, IsWinsockTryAgain(error)};
 }
 
 }  // namespace
 
-std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
-  return FirstIpv4Address(CheckedEntry(gethostbyname(name.c_str())));
+Reply<Ipv4Address> QueryAddressOfName(const std::string& name) {
+  const Checked result = CheckedEntry(gethostbyname(name.c_str()));
+  return Reply<Ipv4Address>{FirstIpv4Address(result.entry), result.try_again};
 }
 
-std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
-  return OfficialName(CheckedEntry(gethostbyaddr(reinterpret_cast<const char*>(address.data()),
-                                                 static_cast<int>(address.size()), AF_INET)));
+Reply<std::string> QueryNameOfAddress(const Ipv4Address& address) {
+  const Checked result = CheckedEntry(gethostbyaddr(reinterpret_cast<const char*>(address.data()),
+                                                    static_cast<int>(address.size()), AF_INET));
+  return Reply<std::string>{OfficialName(result.entry), result.try_again};
 }
 
 std::string DottedAddress(const Ipv4Address& address) {

@@ -6,16 +6,24 @@
 #include <cstddef>
 #include <cstdint>
 
-// A lock and the wake-up of those who wait under it.
-struct LockWithWakeUp;
-LockWithWakeUp* NewLockWithWakeUp();
-void FreeLockWithWakeUp(LockWithWakeUp* lock);
-void Acquire(LockWithWakeUp& lock);
-void Release(LockWithWakeUp& lock);
-// Releases the lock while it waits for a WakeAll, and holds it again when it returns (which it may do
-// without one: the caller checks what it waits for again).
-void WaitForWakeUp(LockWithWakeUp& lock);
-void WakeAll(LockWithWakeUp& lock);
+// A lock.
+struct Lock;
+Lock* NewLock();
+void FreeLock(Lock* lock);
+void Acquire(Lock& lock);
+void Release(Lock& lock);
+
+// A wake-up that threads wait for under a lock (a condition variable). Each kind of waiting has its own,
+// so that an event wakes only a thread that waits for it.
+struct WakeUp;
+WakeUp* NewWakeUp();
+void FreeWakeUp(WakeUp* wake_up);
+// Releases `lock` while it waits for `wake_up`, and holds it again when it returns (which it may do
+// without a wake-up: the caller checks what it waits for again).
+void WaitForWakeUp(WakeUp& wake_up, Lock& lock);
+// Wakes one of the threads waiting for `wake_up`, or all of them.
+void WakeOne(WakeUp& wake_up);
+void WakeAll(WakeUp& wake_up);
 
 // A thread started by StartThread.
 struct Thread;

@@ -14,17 +14,26 @@
 
 // One definition per platform, never both in one build.
 // cppcheck-suppress ctuOneDefinitionRuleViolation
-struct LockWithWakeUp {
+struct Lock {
   pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t wake_up = PTHREAD_COND_INITIALIZER;
 };
 
-LockWithWakeUp* NewLockWithWakeUp() { return new LockWithWakeUp; }
-void FreeLockWithWakeUp(LockWithWakeUp* lock) { delete lock; }
-void Acquire(LockWithWakeUp& lock) { pthread_mutex_lock(&lock.mutex); }
-void Release(LockWithWakeUp& lock) { pthread_mutex_unlock(&lock.mutex); }
-void WaitForWakeUp(LockWithWakeUp& lock) { pthread_cond_wait(&lock.wake_up, &lock.mutex); }
-void WakeAll(LockWithWakeUp& lock) { pthread_cond_broadcast(&lock.wake_up); }
+Lock* NewLock() { return new Lock; }
+void FreeLock(Lock* lock) { delete lock; }
+void Acquire(Lock& lock) { pthread_mutex_lock(&lock.mutex); }
+void Release(Lock& lock) { pthread_mutex_unlock(&lock.mutex); }
+
+// One definition per platform, never both in one build.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
+struct WakeUp {
+  pthread_cond_t condition = PTHREAD_COND_INITIALIZER;
+};
+
+WakeUp* NewWakeUp() { return new WakeUp; }
+void FreeWakeUp(WakeUp* wake_up) { delete wake_up; }
+void WaitForWakeUp(WakeUp& wake_up, Lock& lock) { pthread_cond_wait(&wake_up.condition, &lock.mutex); }
+void WakeOne(WakeUp& wake_up) { pthread_cond_signal(&wake_up.condition); }
+void WakeAll(WakeUp& wake_up) { pthread_cond_broadcast(&wake_up.condition); }
 
 namespace {
 

@@ -9,19 +9,28 @@
 
 // One definition per platform, never both in one build.
 // cppcheck-suppress ctuOneDefinitionRuleViolation
-struct LockWithWakeUp {
+struct Lock {
   SRWLOCK lock = SRWLOCK_INIT;
-  CONDITION_VARIABLE wake_up = CONDITION_VARIABLE_INIT;
 };
 
-LockWithWakeUp* NewLockWithWakeUp() { return new LockWithWakeUp; }
-void FreeLockWithWakeUp(LockWithWakeUp* lock) { delete lock; }
-void Acquire(LockWithWakeUp& lock) { AcquireSRWLockExclusive(&lock.lock); }
-void Release(LockWithWakeUp& lock) { ReleaseSRWLockExclusive(&lock.lock); }
-void WaitForWakeUp(LockWithWakeUp& lock) {
-  SleepConditionVariableSRW(&lock.wake_up, &lock.lock, INFINITE, 0);
+Lock* NewLock() { return new Lock; }
+void FreeLock(Lock* lock) { delete lock; }
+void Acquire(Lock& lock) { AcquireSRWLockExclusive(&lock.lock); }
+void Release(Lock& lock) { ReleaseSRWLockExclusive(&lock.lock); }
+
+// One definition per platform, never both in one build.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
+struct WakeUp {
+  CONDITION_VARIABLE condition = CONDITION_VARIABLE_INIT;
+};
+
+WakeUp* NewWakeUp() { return new WakeUp; }
+void FreeWakeUp(WakeUp* wake_up) { delete wake_up; }
+void WaitForWakeUp(WakeUp& wake_up, Lock& lock) {
+  SleepConditionVariableSRW(&wake_up.condition, &lock.lock, INFINITE, 0);
 }
-void WakeAll(LockWithWakeUp& lock) { WakeAllConditionVariable(&lock.wake_up); }
+void WakeOne(WakeUp& wake_up) { WakeConditionVariable(&wake_up.condition); }
+void WakeAll(WakeUp& wake_up) { WakeAllConditionVariable(&wake_up.condition); }
 
 namespace {
 

@@ -8,6 +8,11 @@
 constexpr int kWsaNotEnoughMemory = 8;
 constexpr int kWsaNoBufferSpace = 10055;
 
+// WSATRY_AGAIN (11002): the resolver's temporary failure, worth asking again.
+constexpr int kWsaTryAgain = 11002;
+
 constexpr bool IsWinsockOutOfMemory(int error) {
   return error == kWsaNotEnoughMemory || error == kWsaNoBufferSpace;
 }
+
+constexpr bool IsWinsockTryAgain(int error) { return error == kWsaTryAgain; }

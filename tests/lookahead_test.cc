@@ -91,7 +91,7 @@ TEST_F(SideBySide, AnswersDelayedAtRandomGiveTheOneAtATimeOutputByteForByte) {
     EXPECT_EQ(status_, 0);
     // It did look ahead, within the window.
     EXPECT_GT(TheFakeResolver().most_in_flight, 10) << "seed " << seed;
-    EXPECT_LE(TheFakeResolver().most_in_flight, static_cast<int>(kLookAheadWindow)) << "seed " << seed;
+    EXPECT_LE(TheFakeResolver().most_in_flight, static_cast<int>(kWindowCeiling)) << "seed " << seed;
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(SideBySide, AFailedWriteEndsTheRunAtOnceAndStartsNoFurtherLookup) {
   const std::vector<std::string>& calls = TheFakeResolver().calls;
   const auto queries =
       std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call != "start"; });
-  EXPECT_LE(queries, static_cast<std::ptrdiff_t>(2 + kLookAheadWindow));
+  EXPECT_LE(queries, static_cast<std::ptrdiff_t>(2 + kWindowCeiling));
 }
 
 // The first argument far away, so that the rest are looked up ahead; b.test's lookup runs out of memory.

@@ -26,25 +26,25 @@ class Lookups : public WithFakes {
 };
 
 TEST_F(Lookups, ForwardGivesTheDottedFirstAddress) {
-  EXPECT_EQ(HostToAddress("multi.test"), "192.0.2.10");
+  EXPECT_EQ(HostToAddress("multi.test").text, "192.0.2.10");
   EXPECT_EQ(calls(), (Calls{"start", "name multi.test"}));
 }
 
 TEST_F(Lookups, ForwardOfTheEmptyNameAsksNothing) {
-  EXPECT_EQ(HostToAddress(""), "");
+  EXPECT_EQ(HostToAddress("").text, "");
   EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(Lookups, UnknownNameOrAddressGivesTheEmptyText) {
-  EXPECT_EQ(HostToAddress("nowhere.test"), "");
-  EXPECT_EQ(AddressToHost("203.0.113.9"), "");
+  EXPECT_EQ(HostToAddress("nowhere.test").text, "");
+  EXPECT_EQ(AddressToHost("203.0.113.9").text, "");
   EXPECT_EQ(calls(), (Calls{"start", "name nowhere.test", "start", "address 203.0.113.9"}));
 }
 
 TEST_F(Lookups, ReverseGivesTheOfficialName) {
-  EXPECT_EQ(AddressToHost("192.0.2.10"), "multi.test");
+  EXPECT_EQ(AddressToHost("192.0.2.10").text, "multi.test");
   // A single number is the whole 32-bit address.
-  EXPECT_EQ(AddressToHost("3221225994"), "multi.test");
+  EXPECT_EQ(AddressToHost("3221225994").text, "multi.test");
   EXPECT_EQ(calls(), (Calls{"start", "address 192.0.2.10", "start", "address 192.0.2.10"}));
 }
 
@@ -53,14 +53,14 @@ TEST_F(Lookups, ReverseGivesTheOfficialName) {
 TEST_F(Lookups, ReverseOfATextThatIsNoAddressAsksNothing) {
   for (const char* text : {"", ".......", "999.999.999.999", "1.2.3.4.5", "name.test"}) {
     TheFakeResolver().calls.clear();
-    EXPECT_EQ(AddressToHost(text), "") << '"' << text << '"';
+    EXPECT_EQ(AddressToHost(text).text, "") << '"' << text << '"';
     EXPECT_EQ(calls(), Calls{"start"}) << '"' << text << '"';
   }
 }
 
 TEST_F(Lookups, TheAllOnesAddressItselfIsLookedUp) {
   for (const char* text : {"255.255.255.255", "4294967295", "0xffffffff"}) {
-    EXPECT_EQ(AddressToHost(text), "broadcasthost") << text;
+    EXPECT_EQ(AddressToHost(text).text, "broadcasthost") << text;
   }
 }
 
@@ -69,14 +69,14 @@ TEST_F(Lookups, TheAllOnesAddressItselfIsLookedUp) {
 // resolver file reads it as none, since musl answers that way for an address without a name.
 TEST_F(Lookups, ANameThatIsTheAddresssOwnTextIsGivenAsItIs) {
   TheFakeResolver().name_of_address[{203, 0, 113, 9}] = "203.0.113.9";
-  EXPECT_EQ(AddressToHost("203.0.113.9"), "203.0.113.9");
-  EXPECT_EQ(AddressToHost("3405803785"), "203.0.113.9");  // the same address written as one number
+  EXPECT_EQ(AddressToHost("203.0.113.9").text, "203.0.113.9");
+  EXPECT_EQ(AddressToHost("3405803785").text, "203.0.113.9");  // the same address written as one number
 }
 
 TEST_F(Lookups, FailedStartUpGivesTheEmptyTextWithoutAQuery) {
   TheFakeResolver().start_fails = true;
-  EXPECT_EQ(HostToAddress("multi.test"), "");
-  EXPECT_EQ(AddressToHost("192.0.2.10"), "");
+  EXPECT_EQ(HostToAddress("multi.test").text, "");
+  EXPECT_EQ(AddressToHost("192.0.2.10").text, "");
   EXPECT_EQ(calls(), (Calls{"start", "start"}));
 }
 

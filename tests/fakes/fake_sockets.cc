@@ -19,11 +19,13 @@ void ResetFakeResolver() {
   fake.start_fails = false;
   fake.lookups_may_overlap = true;
   fake.delay = nullptr;
+  fake.try_again = nullptr;
   fake.out_of_memory.clear();
   fake.calls.clear();
   fake.most_in_flight = 0;
   fake.in_flight = 0;
   fake.answered = 0;
+  fake.told_try_again = 0;
 }
 
 void ForgetFakeCalls() {
@@ -33,36 +35,44 @@ void ForgetFakeCalls() {
   fake.most_in_flight = 0;
   fake.in_flight = 0;
   fake.answered = 0;
+  fake.told_try_again = 0;
 }
 
 namespace {
 
 // Records the call, waits as long as the test wants that query to take, and gives the table's answer
-// (read under the lock: the next test may be setting up while an abandoned lookup ends).
-template <typename Answer>
-Answer Query(const std::string& call, const std::function<Answer(const FakeResolver&)>& look_up) {
+// (read under the lock: the next test may be setting up while an abandoned lookup ends), or "try again".
+template <typename Value>
+Reply<Value> Query(const std::string& call, const std::function<std::optional<Value>(const FakeResolver&)>& look_up) {
   FakeResolver& fake = TheFakeResolver();
   std::function<std::chrono::microseconds(const std::string&)> delay;
+  bool try_again = false;
   {
     const std::lock_guard<std::mutex> held(fake.calls_lock);
     fake.calls.push_back(call);
     ++fake.in_flight;
     if (fake.in_flight > fake.most_in_flight) fake.most_in_flight = fake.in_flight;
     delay = fake.delay;
+    try_again = fake.try_again && fake.try_again(call, fake.in_flight);
   }
   if (delay) std::this_thread::sleep_for(delay(call));
-  Answer answer;
+  Reply<Value> reply;
   bool out_of_memory = false;
   {
     const std::lock_guard<std::mutex> held(fake.calls_lock);
     --fake.in_flight;
     ++fake.answered;
-    answer = look_up(fake);
+    if (try_again) {
+      ++fake.told_try_again;
+      reply.try_again = true;
+    } else {
+      reply.value = look_up(fake);
+    }
     out_of_memory =
         std::find(fake.out_of_memory.begin(), fake.out_of_memory.end(), call) != fake.out_of_memory.end();
   }
   if (out_of_memory) FailForLackOfMemory();
-  return answer;
+  return reply;
 }
 
 }  // namespace
@@ -81,15 +91,15 @@ bool StartSockets() {
   return !fake.start_fails;
 }
 
-std::optional<Ipv4Address> QueryAddressOfName(const std::string& name) {
-  return Query<std::optional<Ipv4Address>>("name " + name, [&name](const FakeResolver& fake) {
+Reply<Ipv4Address> QueryAddressOfName(const std::string& name) {
+  return Query<Ipv4Address>("name " + name, [&name](const FakeResolver& fake) {
     const auto found = fake.address_of_name.find(name);
     return found == fake.address_of_name.end() ? std::nullopt : std::optional<Ipv4Address>(found->second);
   });
 }
 
-std::optional<std::string> QueryNameOfAddress(const Ipv4Address& address) {
-  return Query<std::optional<std::string>>(
+Reply<std::string> QueryNameOfAddress(const Ipv4Address& address) {
+  return Query<std::string>(
       "address " + DottedAddress(address), [&address](const FakeResolver& fake) {
         const auto found = fake.name_of_address.find(address);
         return found == fake.name_of_address.end() ? std::nullopt : std::optional<std::string>(found->second);

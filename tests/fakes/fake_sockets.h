@@ -20,12 +20,16 @@ struct FakeResolver {
   std::vector<std::string> out_of_memory;
   // How long a query waits before it answers ("name <query>" or "address <dotted>"); none by default.
   std::function<std::chrono::microseconds(const std::string& call)> delay;
+  // Whether a query, asked with `in_flight` queries in flight (itself included), is told "try again"
+  // instead of its answer: a name server that fails, or a forwarder that refuses beyond its limit.
+  std::function<bool(const std::string& call, int in_flight)> try_again;
   // "start", "name <query>", "address <dotted>", in the order they were made.
   std::vector<std::string> calls;
   std::mutex calls_lock;
   int most_in_flight = 0;  // the most queries answered at the same time
   int in_flight = 0;
   int answered = 0;  // queries whose delay is over
+  int told_try_again = 0;
 };
 
 // The resolver the fake seam answers from; the tests set it up and reset it (ResetFakeResolver).

@@ -12,8 +12,7 @@
 
 // ---- The policy. ----
 
-Window AfterAnswer(Window window, std::size_t level) {
-  window.proven = std::max(window.proven, level);
+Window AfterAnswer(Window window) {
   window.size += window.size < window.threshold ? 1.0 : 1.0 / window.size;
   window.size = std::min(window.size, window.ceiling);
   return window;
@@ -30,8 +29,9 @@ Window AfterTryAgain(Window window, std::size_t level, std::uint64_t asked, std:
   return window;
 }
 
-bool TryAgainIsFinal(const Window& window, std::size_t level, bool silent) {
-  return silent || level <= window.proven;
+TryAgain JudgeTryAgain(std::size_t peak, bool silent, int tries) {
+  if (peak <= 1 || silent) return TryAgain::kFinal;
+  return tries < kTriesSideBySide ? TryAgain::kAskAgain : TryAgain::kAskAlone;
 }
 
 bool MayAsk(const Window& window, std::size_t in_flight) {
@@ -44,19 +44,23 @@ namespace {
 
 thread_local bool t_in_look_ahead = false;
 
+// Where one answer stands.
+enum class Known { kNot, kYes, kAskAlone };
+
 // One argument's place in the ring: the argument at `index` sits in slot index % kWindowCeiling.
 struct Slot {
-  bool first_known = false;
-  bool second_known = false;
+  Known first_known = Known::kNot;
+  Known second_known = Known::kNot;
   bool out_of_memory = false;
   std::string first;
   std::string second;
 };
 
-// One lookup to ask: an argument's first, or its second.
+// One lookup to ask: an argument's first, or its second; and how often it has been asked.
 struct Task {
   std::size_t index;
   bool second;
+  int tries = 0;
 };
 
 }  // namespace
@@ -81,13 +85,16 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
   std::vector<Thread*> threads;
 
   Lock* lock = NewLock();
-  WakeUp* caller_wake_up = NewWakeUp();  // the caller waits for its argument's answer
+  WakeUp* caller_wake_up = NewWakeUp();  // the caller waits for its argument's answer, or for quiet
   WakeUp* worker_wake_up = NewWakeUp();  // an idle worker waits for room
   bool stopping = false;
+  bool holding = false;  // the caller asks a lookup alone: no worker asks meanwhile
   Window window;
   std::size_t in_flight = 0;
   std::uint64_t asked = 0;     // lookups asked so far
-  std::uint64_t answered = 0;  // lookups the path answered (not "try again")
+  // Lookups a name server answered (not "try again"): those that took a round trip. One answered at once
+  // (the hosts file, or the empty name, which asks nothing) says nothing of the path.
+  std::uint64_t answered_from_afar = 0;
   std::size_t next_to_ask = 0;   // the first argument no worker has taken
   std::size_t next_to_take = 0;  // the first argument the caller has not finished: the ring's start
   // Lookups waiting to be asked before any new argument: those told "try again", and second lookups
@@ -121,6 +128,10 @@ class Held {
 
 Slot& SlotOf(LookAhead& ahead, std::size_t index) { return ahead.ring[index % ahead.ring.size()]; }
 
+bool HasRoom(const LookAhead& ahead, std::size_t promised) {
+  return !ahead.holding && MayAsk(ahead.window, ahead.in_flight + promised);
+}
+
 // New arguments a worker may take: those the ring has room for.
 std::size_t NewArgumentsReady(const LookAhead& ahead) {
   const std::size_t end = std::min(ahead.count, ahead.next_to_take + ahead.ring.size());
@@ -131,7 +142,7 @@ bool NothingLeftToTake(const LookAhead& ahead) {
   return ahead.asked_again.empty() && ahead.next_to_ask >= ahead.count;
 }
 
-// The next lookup to ask, "try again"s first; none when there is none the ring has room for.
+// The next lookup to ask, those asked again first; none when there is none the ring has room for.
 std::optional<Task> TakeTask(LookAhead& ahead) {
   if (!ahead.asked_again.empty()) {
     const Task task = ahead.asked_again.front();
@@ -152,7 +163,7 @@ void WakeOneIfRoom(LookAhead& ahead) {
   if (ahead.stopping) return;
   const std::size_t promised = ahead.woken + ahead.starting;
   const std::size_t waiting = ahead.asked_again.size() + NewArgumentsReady(ahead);
-  if (waiting <= promised || !MayAsk(ahead.window, ahead.in_flight + promised)) return;
+  if (waiting <= promised || !HasRoom(ahead, promised)) return;
   if (ahead.idle > 0) {
     --ahead.idle;
     ++ahead.woken;
@@ -174,11 +185,12 @@ void WakeOneIfRoom(LookAhead& ahead) {
   ahead.counts.workers = ahead.workers;
 }
 
-// Keeps a lookup's outcome in its argument's slot, and wakes the caller if it waits for just that.
-void Keep(LookAhead& ahead, const Task& task, std::string answer, bool out_of_memory) {
+// Keeps where a lookup's answer stands in its argument's slot, and wakes the caller if it waits for
+// just that.
+void Keep(LookAhead& ahead, const Task& task, Known known, std::string answer, bool out_of_memory) {
   Slot& slot = SlotOf(ahead, task.index);
   (task.second ? slot.second : slot.first) = std::move(answer);
-  (task.second ? slot.second_known : slot.first_known) = true;
+  (task.second ? slot.second_known : slot.first_known) = known;
   slot.out_of_memory = slot.out_of_memory || out_of_memory;
   const std::optional<Task>& waited = ahead.caller_waits_for;
   if (waited && waited->index == task.index && waited->second == task.second) WakeOne(*ahead.caller_wake_up);
@@ -198,7 +210,47 @@ Answer Ask(LookAhead& ahead, const Task& task, bool& out_of_memory) {
   }
 }
 
-// ---- The mechanism: a worker takes a lookup ("try again"s first), asks it, hands its outcome back. ----
+// How a worker's lookup went, beside its answer.
+struct Asked {
+  std::uint64_t number;  // the run's how-manieth lookup
+  std::size_t peak;      // the most that can have been in flight when its query reached the path
+  bool silent;           // it waited out a time-out, and the path answered nobody meanwhile
+};
+
+// A worker's lookup has come back: its outcome is kept, or it is asked again; gives the lookup this
+// worker asks next, its argument's second.
+std::optional<Task> HandBack(LookAhead& ahead, Task task, Answer answer, bool out_of_memory, const Asked& asked) {
+  if (answer.try_again && !out_of_memory) {
+    ++task.tries;
+    switch (JudgeTryAgain(asked.peak, asked.silent, task.tries)) {
+      case TryAgain::kAskAgain:
+        ahead.window = AfterTryAgain(ahead.window, asked.peak, asked.number, ahead.asked);
+        ahead.asked_again.push_back(task);
+        ++ahead.counts.asked_again;
+        return std::nullopt;
+      case TryAgain::kAskAlone:
+        // The caller asks it, and the argument's second lookup after it, when their turn comes.
+        Keep(ahead, task, Known::kAskAlone, {}, false);
+        if (!task.second) Keep(ahead, Task{task.index, true}, Known::kAskAlone, {}, false);
+        return std::nullopt;
+      case TryAgain::kFinal:
+        break;
+    }
+  } else if (!out_of_memory) {
+    ahead.window = AfterAnswer(ahead.window);
+    ahead.counts.most_window = std::max(ahead.counts.most_window, static_cast<std::size_t>(ahead.window.size));
+  }
+  Keep(ahead, task, Known::kYes, std::move(answer.text), out_of_memory);
+  if (task.second) return std::nullopt;
+  // Nothing more is asked of an argument whose first lookup ran out of memory.
+  if (out_of_memory) {
+    Keep(ahead, Task{task.index, true}, Known::kYes, {}, true);
+    return std::nullopt;
+  }
+  return Task{task.index, true};
+}
+
+// ---- The mechanism: a worker takes a lookup (those asked again first), asks it, hands it back. ----
 
 void Work(void* shared) {
   // The worker's own reference: the look-ahead outlives a run that ended without waiting for it.
@@ -210,12 +262,12 @@ void Work(void* shared) {
   std::optional<Task> next;  // this worker's argument's second lookup, asked by the same worker
   for (;;) {
     if (ahead.stopping) return;
-    if (next && !MayAsk(ahead.window, ahead.in_flight)) {
+    if (next && !HasRoom(ahead, 0)) {
       // No room for the second lookup now: it waits first in line, for whichever worker has room.
       ahead.asked_again.push_front(*next);
       next.reset();
     }
-    if (!next && MayAsk(ahead.window, ahead.in_flight)) next = TakeTask(ahead);
+    if (!next && HasRoom(ahead, 0)) next = TakeTask(ahead);
     if (!next) {
       if (NothingLeftToTake(ahead)) return;
       // Wait for room; the one who makes it hands this worker the wake-up (`woken`).
@@ -229,49 +281,28 @@ void Work(void* shared) {
       continue;
     }
     const Task task = *next;
-    next.reset();
     const std::size_t level = ++ahead.in_flight;
     const std::uint64_t asked = ++ahead.asked;
-    const std::uint64_t answered_before = ahead.answered;
+    const std::uint64_t answered_before = ahead.answered_from_afar;
     WakeOneIfRoom(ahead);
 
     Release(*ahead.lock);
     const auto started = std::chrono::steady_clock::now();
     bool out_of_memory = false;
     Answer answer = Ask(ahead, task, out_of_memory);
-    const bool waited_out = std::chrono::steady_clock::now() - started >= kSilence;
+    const auto took = std::chrono::steady_clock::now() - started;
     Acquire(*ahead.lock);
 
+    if (!answer.try_again && !out_of_memory && took > kSlowLookup) ++ahead.answered_from_afar;
     --ahead.in_flight;
-    if (answer.try_again && !out_of_memory) {
-      const bool silent = waited_out && ahead.answered == answered_before;
-      if (!TryAgainIsFinal(ahead.window, level, silent)) {
-        ahead.window = AfterTryAgain(ahead.window, level, asked, ahead.asked);
-        ahead.asked_again.push_back(task);
-        ++ahead.counts.asked_again;
-        WakeOneIfRoom(ahead);
-        continue;
-      }
-    } else if (!out_of_memory) {
-      ++ahead.answered;
-      ahead.window = AfterAnswer(ahead.window, level);
-      ahead.counts.most_window =
-          std::max(ahead.counts.most_window, static_cast<std::size_t>(ahead.window.size));
-    }
-    Keep(ahead, task, std::move(answer.text), out_of_memory);
-    if (!task.second) {
-      // Its second lookup next, by this worker; nothing more is asked of an argument whose first ran out
-      // of memory.
-      if (out_of_memory) {
-        Keep(ahead, Task{task.index, true}, {}, true);
-      } else {
-        next = Task{task.index, true};
-      }
-    }
+    if (ahead.holding && ahead.in_flight == 0) WakeOne(*ahead.caller_wake_up);
+    // Those asked after it may have reached the path first.
+    const Asked facts{asked, level + static_cast<std::size_t>(ahead.asked - asked),
+                      took >= kSilence && ahead.answered_from_afar == answered_before};
+    next = HandBack(ahead, task, std::move(answer), out_of_memory, facts);
     WakeOneIfRoom(ahead);
   }
 }
-
 // Starts looking ahead from the argument `first` on. A thread the system will not start is no failure:
 // with none at all, the caller goes on asking one argument at a time.
 void StartLookingAhead(LookAhead& ahead, std::size_t first) {
@@ -308,12 +339,36 @@ std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
 Slot& WaitFor(LookAhead& ahead, const Task& task) {
   Slot& slot = SlotOf(ahead, task.index);
   ahead.caller_waits_for = task;
-  while (!(task.second ? slot.second_known : slot.first_known)) {
+  while ((task.second ? slot.second_known : slot.first_known) == Known::kNot) {
     WaitForWakeUp(*ahead.caller_wake_up, *ahead.lock);
     ++ahead.counts.wake_ups;
   }
   ahead.caller_waits_for.reset();
   return slot;
+}
+
+// The caller asks a lookup alone, as a run asking one lookup at a time would: no worker asks meanwhile,
+// and those in flight are waited for first. Called with the lock held, which it lets go while it asks.
+template <typename Lookup>
+std::string AskAlone(LookAhead& ahead, Lookup lookup) {
+  ahead.holding = true;
+  while (ahead.in_flight > 0) {
+    WaitForWakeUp(*ahead.caller_wake_up, *ahead.lock);
+    ++ahead.counts.wake_ups;
+  }
+  Release(*ahead.lock);
+  std::string answer;
+  try {
+    answer = lookup().text;
+  } catch (...) {
+    Acquire(*ahead.lock);
+    ahead.holding = false;
+    throw;
+  }
+  Acquire(*ahead.lock);
+  ahead.holding = false;
+  WakeOneIfRoom(ahead);
+  return answer;
 }
 
 }  // namespace
@@ -331,7 +386,11 @@ std::string FirstAnswerOf(LookAhead& ahead, std::size_t index) {
   bool out_of_memory = false;
   {
     Held held(*ahead.lock);
-    const Slot& slot = WaitFor(ahead, Task{index, false});
+    Slot& slot = WaitFor(ahead, Task{index, false});
+    if (slot.first_known == Known::kAskAlone) {
+      slot.first = AskAlone(ahead, [&] { return ahead.road.first(index); });
+      slot.first_known = Known::kYes;
+    }
     first = slot.first;
     out_of_memory = slot.out_of_memory;
   }
@@ -347,6 +406,9 @@ std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::strin
   {
     Held held(*ahead.lock);
     Slot& slot = WaitFor(ahead, Task{index, true});
+    if (slot.second_known == Known::kAskAlone) {
+      slot.second = AskAlone(ahead, [&] { return ahead.road.second(index, first_answer); });
+    }
     taken = std::move(slot);
     slot = Slot{};
     // The slot is free: the ring moves on by one, which may make room for a worker.

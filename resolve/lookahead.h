@@ -11,8 +11,9 @@
 // name server (dnsmasq forwards 150 queries at once by default) refuses what it cannot take, a server
 // drops it, and the C library reports either as "try again". So how many lookups are in flight is
 // learned, as TCP learns a path's capacity (the window, below), and a lookup that was told "try again"
-// while others were in flight is asked again, first, once there is room: its empty answer is final only
-// where a run asking one lookup at a time would print it too.
+// while others were in flight is asked again, first, once there is room; told so again, it is asked
+// alone when its argument's turn comes, nothing else in flight. Its empty answer is final only where a
+// run asking one lookup at a time would print it too.
 #pragma once
 
 #include <chrono>
@@ -48,24 +49,24 @@ struct Window {
   double size = kFirstWindow;
   double threshold = kWindowCeiling;
   double ceiling = kWindowCeiling;
-  // The most lookups in flight at which the path has answered (alone, it always may): a "try again" at
-  // or below it says nothing of the path's capacity, and is an answer.
-  std::size_t proven = 1;
   // The count of lookups asked when the window last fell: the "try again"s of one burst, asked before
   // it, make it fall once, as TCP halves once for the losses of one window.
   std::uint64_t fell_at = 0;
 };
 
-// A lookup asked with `level` lookups in flight (itself included) was answered.
-Window AfterAnswer(Window window, std::size_t level);
+// A lookup was answered.
+Window AfterAnswer(Window window);
 // A lookup asked with `level` in flight, the `asked`-th of the run, was told "try again" and will be asked
 // again, when `asked_so_far` lookups have been asked: the window falls to half that level, unless it has
 // already fallen since the lookup was asked.
 Window AfterTryAgain(Window window, std::size_t level, std::uint64_t asked, std::uint64_t asked_so_far);
-// Whether a "try again" for a lookup asked with `level` in flight is final: asked alone, or at a level at
-// which the path has answered; or `silent`: the path answered nobody while this lookup waited out its
-// time-out (a name, or a server, that never answers: asked again it would wait the same).
-bool TryAgainIsFinal(const Window& window, std::size_t level, bool silent);
+// What becomes of a "try again" for a lookup that, at most, had `peak` lookups in flight beside and
+// including it, and had been asked `tries` times. Final where it was alone, or `silent`: the path answered
+// nobody while this lookup waited out its time-out (a name or a server that never answers: asked again it
+// would wait the same). Otherwise asked again side by side, with fewer in flight; after that, alone.
+enum class TryAgain { kFinal, kAskAgain, kAskAlone };
+constexpr int kTriesSideBySide = 2;
+TryAgain JudgeTryAgain(std::size_t peak, bool silent, int tries);
 // Whether one more lookup may be asked with `in_flight` already in flight.
 bool MayAsk(const Window& window, std::size_t in_flight);
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,48 @@ class SideBySide : public WithFakes {
       if (i % 10 != 5) fake.name_of_address[address] = i % 3 == 0 ? "other-" + name : name;
       if (i % 11 == 0) arguments_.push_back(DottedAddress(address));
     }
+  }
+
+  // How many lines of `written` differ from those of `expected` (a run's whole output is too long to
+  // show).
+  static int LinesNotAsIn(const std::string& written, const std::string& expected) {
+    std::istringstream a(written);
+    std::istringstream b(expected);
+    int differ = 0;
+    std::string line_a;
+    std::string line_b;
+    while (std::getline(a, line_a)) {
+      if (!std::getline(b, line_b) || line_a != line_b) ++differ;
+    }
+    while (std::getline(b, line_b)) ++differ;
+    return differ;
+  }
+
+  // The two answer lines of `argument` as the fake's tables say, judged without the run.
+  static std::string BlockOf(const std::string& argument) {
+    const FakeResolver& fake = TheFakeResolver();
+    const auto name_of = [&fake](const Ipv4Address& address) {
+      const auto found = fake.name_of_address.find(address);
+      return found == fake.name_of_address.end() ? std::string() : found->second;
+    };
+    const auto address_of = [&fake](const std::string& name) {
+      const auto found = fake.address_of_name.find(name);
+      return found == fake.address_of_name.end() ? std::string() : DottedAddress(found->second);
+    };
+    unsigned parts[4] = {};
+    if (std::sscanf(argument.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]) == 4) {
+      const std::string name =
+          name_of({static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]),
+                   static_cast<std::uint8_t>(parts[2]), static_cast<std::uint8_t>(parts[3])});
+      return argument + "=" + name + "\n" + name + "=" + address_of(name) + "\n";
+    }
+    const std::string address = address_of(argument);
+    std::string name;
+    if (unsigned a = 0, b = 0, c = 0, d = 0; std::sscanf(address.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4) {
+      name = name_of({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(c),
+                      static_cast<std::uint8_t>(d)});
+    }
+    return argument + "=" + address + "\n" + address + "=" + name + "\n";
   }
 
   // The text a run writes, and the calls it made.
@@ -177,6 +221,208 @@ TEST(SideBySideOutOfMemory, MemoryThatRanOutAheadEndsTheRunWhenItsArgumentsTurnC
   // The blocks before the argument whose lookup ran out, then the report: nothing of b.test.
   EXPECT_EXIT(RunOutOfMemoryAhead(), testing::ExitedWithCode(1),
               "a\\.test=\n=\n=+\ntwo-way: out of memory\n$");
+}
+
+}  // namespace
+
+namespace {
+
+// The window's policy on its own: how it grows, how it falls, and when "try again" is an answer.
+TEST(WindowPolicy, GrowsByOneAnAnswerUpToTheThresholdThenByOneARoundTrip) {
+  Window window;
+  const double first = window.size;
+  window = AfterAnswer(window);
+  EXPECT_EQ(window.size, first + 1);
+  window.threshold = window.size;
+  const double above = window.size;
+  // A round trip's answers, one a lookup in flight: one more in all.
+  for (int i = 0; i < static_cast<int>(above); ++i) window = AfterAnswer(window);
+  EXPECT_NEAR(window.size, above + 1, 0.05);
+  // Never beyond the ceiling.
+  window.threshold = kWindowCeiling;
+  for (int i = 0; i < 1000; ++i) window = AfterAnswer(window);
+  EXPECT_EQ(window.size, kWindowCeiling);
+}
+
+TEST(WindowPolicy, FallsToHalfTheLevelThatWasRefusedOnceABurst) {
+  Window window;
+  window.size = 100;
+  // Refused at 60 in flight, the 500th lookup asked, the 520th asked by now.
+  window = AfterTryAgain(window, 60, 500, 520);
+  EXPECT_EQ(window.size, 30);
+  EXPECT_EQ(window.threshold, 30);
+  // Another of the same burst (asked before the fall): no second fall.
+  window = AfterTryAgain(window, 58, 510, 530);
+  EXPECT_EQ(window.size, 30);
+  // One asked after the fall: the path is still full.
+  window = AfterTryAgain(window, 30, 525, 540);
+  EXPECT_EQ(window.size, 15);
+  // Never below one.
+  for (std::uint64_t asked = 600; asked < 700; asked += 10) window = AfterTryAgain(window, 1, asked, asked + 1);
+  EXPECT_EQ(window.size, 1);
+  EXPECT_TRUE(MayAsk(window, 0));
+  EXPECT_FALSE(MayAsk(window, 1));
+}
+
+TEST(WindowPolicy, TryAgainIsFinalAloneOrFromASilentPathElseAskedAgainThenAlone) {
+  const struct {
+    std::size_t peak;
+    bool silent;
+    int tries;
+    TryAgain verdict;
+  } cases[] = {
+      {1, false, 1, TryAgain::kFinal},     // alone: what the one-at-a-time run gets
+      {1, false, 5, TryAgain::kFinal},
+      {200, true, 1, TryAgain::kFinal},    // nobody answered while it waited out its time-out
+      {2, false, 1, TryAgain::kAskAgain},  // perhaps refused for the load: fewer in flight
+      {150, false, 1, TryAgain::kAskAgain},
+      {150, false, kTriesSideBySide, TryAgain::kAskAlone},  // then alone
+      {3, false, kTriesSideBySide + 1, TryAgain::kAskAlone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JudgeTryAgain(c.peak, c.silent, c.tries), c.verdict) << c.peak << " " << c.silent << " " << c.tries;
+  }
+}
+
+// The mechanism over the fake resolver, with the roads of the run: a forwarder of limited capacity in
+// front of a name server whose answers come late.
+class BehindAForwarder : public SideBySide {
+ protected:
+  // Queries beyond `limit` in flight are told "try again", as dnsmasq refuses what its table of
+  // forwarded queries cannot hold.
+  void LimitTo(int limit) {
+    TheFakeResolver().try_again = [limit](const std::string&, int in_flight) { return in_flight > limit; };
+  }
+};
+
+TEST_F(BehindAForwarder, EveryLineIsTheOneAtATimeRunsAndTheRunSettlesBelowTheLimit) {
+  const std::string expected = OneAtATime();
+  for (const int limit : {2, 12, 40}) {
+    TheFakeStdout() = FakeStdout{};
+    ForgetFakeCalls();
+    LimitTo(limit);
+    TheFakeResolver().delay = RandomDelays(static_cast<unsigned>(limit));
+    const std::string written = RunAll();
+    EXPECT_EQ(LinesNotAsIn(written, expected), 0) << "limit " << limit;
+    const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
+    // Refused now and then, while it found the limit, not for most of its lookups.
+    const int lookups = static_cast<int>(TheFakeResolver().calls.size());
+    EXPECT_GT(TheFakeResolver().told_try_again, 0) << "limit " << limit;
+    EXPECT_LT(TheFakeResolver().told_try_again, lookups / 4) << "limit " << limit;
+    // Found, not hammered: above the limit by at most the first window and one round trip's doubling.
+    EXPECT_LE(TheFakeResolver().most_in_flight, 2 * limit + static_cast<int>(kFirstWindow)) << "limit " << limit;
+  }
+}
+
+TEST_F(BehindAForwarder, ANameThatFailsAloneTooEndsEmptyAsOneAtATime) {
+  // A name whose server always fails: "try again" alone as well; every other answer is kept.
+  TheFakeResolver().try_again = [](const std::string& call, int in_flight) {
+    return call == "name host-40.test" || in_flight > 8;
+  };
+  TheFakeResolver().address_of_name["host-40.test"] = {198, 51, 100, 40};
+  TheFakeResolver().delay = RandomDelays(11);
+  const std::string written = RunAll();
+  EXPECT_NE(written.find("\nhost-40.test=\n=\n"), std::string::npos);
+  TheFakeResolver().try_again = nullptr;
+  TheFakeResolver().address_of_name.erase("host-40.test");
+  TheFakeStdout() = FakeStdout{};
+  EXPECT_EQ(LinesNotAsIn(written, OneAtATime()), 0);
+}
+
+// A name server that never answers some names: the lookups wait out a time-out and are told "try again"
+// with nobody answered meanwhile. Asked again they would wait the same: they are final at once.
+TEST_F(BehindAForwarder, NamesNeverAnsweredCostOneTimeOutSideBySideNotOneEach) {
+  arguments_ = {"far.test"};
+  for (int i = 0; i < 6; ++i) arguments_.push_back("silent-" + std::to_string(i) + ".test");
+  TheFakeResolver().address_of_name["far.test"] = {192, 0, 2, 1};
+  TheFakeResolver().delay = [](const std::string& call) {
+    return call.find("silent") != std::string::npos ? microseconds(kSilence + milliseconds(50))
+                                                      : microseconds(milliseconds(10));
+  };
+  TheFakeResolver().try_again = [](const std::string& call, int) { return call.find("silent") != std::string::npos; };
+  const auto started = std::chrono::steady_clock::now();
+  const std::string written = RunAll();
+  const auto took = std::chrono::steady_clock::now() - started;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NE(written.find("silent-" + std::to_string(i) + ".test=\n=\n"), std::string::npos) << i;
+  }
+  EXPECT_LT(took, 2 * kSilence + milliseconds(500));
+}
+
+// Words that did not arrive exactly, among answers that come late: each takes its own place in the
+// window, none is asked, and every other argument gets its own answers, also a window's length later.
+TEST_F(SideBySide, WordsThatDidNotArriveExactlyAreNeverAskedAndTakeTheirOwnPlaceInTheWindow) {
+  // Every 37th argument, and the one a window's length after the first of them, arrive inexact; their
+  // texts are names the resolver knows, so asking them would answer.
+  std::vector<Word> words;
+  std::set<std::size_t> inexact;
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
+    const bool name = arguments_[i].rfind("host-", 0) == 0;
+    if (name && (i % 37 == 10 || i == 10 + kWindowCeiling)) inexact.insert(i);
+  }
+  ASSERT_EQ(inexact.count(10 + kWindowCeiling), 1U);
+  for (std::size_t i = 0; i < arguments_.size(); ++i) words.emplace_back(arguments_[i], inexact.count(i) == 0);
+  // The first far, the rest late and out of order; one slow answer a window's length after a skipped one.
+  TheFakeResolver().delay = [this](const std::string& call) {
+    if (call == "name " + arguments_[10 + kWindowCeiling + 1]) return microseconds(milliseconds(30));
+    return RandomDelays(5)(call);
+  };
+  words_ = words;
+  status_ = RunDriver(ArgumentsOf(words_), ProgramName);
+  const std::string written = WrittenText();
+  EXPECT_EQ(status_, 0);
+  // What each block must say: the inexact ones empty, the others as the table says.
+  std::string blocks;
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
+    const std::string& argument = arguments_[i];
+    if (inexact.count(i) != 0) {
+      blocks += argument + "=\n=\n";
+    } else {
+      blocks += BlockOf(argument);
+    }
+    blocks += "===========================\n";
+  }
+  EXPECT_NE(written.find(blocks), std::string::npos);
+  EXPECT_EQ(written.size() - written.find(blocks), blocks.size());
+  const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
+  for (const std::size_t i : inexact) {
+    for (const std::string& call : TheFakeResolver().calls) EXPECT_NE(call, "name " + arguments_[i]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The look-ahead alone, over the fake resolver, with roads of the forward lookups: each event wakes the
+// one thread that waits for it, so wake-ups grow with the lookups, not with lookups times workers.
+TEST_F(SideBySide, EachAnswerAndEachFreedSlotWakesOneThread) {
+  constexpr std::size_t kNames = 600;
+  // Behind a forwarder that takes 20: the window falls below the workers started, who wait idle.
+  TheFakeResolver().try_again = [](const std::string&, int in_flight) { return in_flight > 20; };
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kNames; ++i) {
+    names.push_back("n" + std::to_string(i) + ".test");
+    TheFakeResolver().address_of_name[names.back()] = {203, 0, 113, static_cast<std::uint8_t>(i % 250)};
+  }
+  TheFakeResolver().delay = [](const std::string& call) {
+    return call == "name n0.test" ? microseconds(milliseconds(10)) : RandomDelays(3)(call);
+  };
+  Road road;
+  road.first = [&names](std::size_t index) { return HostToAddress(names[index]); };
+  road.second = [](std::size_t, const std::string& address) { return AddressToHost(address); };
+  const std::shared_ptr<LookAhead> ahead = NewLookAhead(kNames, road);
+  for (std::size_t i = 0; i < kNames; ++i) {
+    const std::string address = FirstAnswerOf(*ahead, i);
+    EXPECT_EQ(address, "203.0.113." + std::to_string(i % 250));
+    SecondAnswerOf(*ahead, i, address);
+  }
+  FinishLookingAhead(*ahead);
+  const LookAheadCounts counts = CountsOf(*ahead);
+  EXPECT_GT(counts.workers, 10U);
+  // Two lookups and one freed slot an argument, and each lookup asked again: a wake-up each at most.
+  EXPECT_LE(counts.wake_ups, 3 * kNames + counts.asked_again)
+      << counts.workers << " workers, " << counts.asked_again << " asked again";
 }
 
 }  // namespace

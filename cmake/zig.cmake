@@ -1,5 +1,5 @@
 # Cross-compiling with zig's C++ compiler (clang with the libc and libc++ of many systems): the static
-# musl builds and the macOS builds. cmake/zig/install puts zig 0.11.0 in TWOWAY_ZIG_HOME; the target is
+# musl builds and the macOS builds. cmake/zig/install puts zig 0.14.0-dev in TWOWAY_ZIG_HOME; the target is
 # TWOWAY_ZIG_TARGET (x86_64-linux-musl, aarch64-linux-musl, x86_64-macos, aarch64-macos).
 include(${CMAKE_CURRENT_LIST_DIR}/no-host-flags.cmake)
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TWOWAY_ZIG_HOME TWOWAY_ZIG_TARGET)

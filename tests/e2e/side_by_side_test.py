@@ -6,7 +6,7 @@ run that fails must end at once, however many lookups are in flight.
 Run inside `hermetic fixture` (the test binds a resolv.conf naming its server over the fixture's, for
 each run alone):
 
-    hermetic fixture python3 side_by_side_test.py PATH/TO/twoway [THREAD_COUNTER.so]
+    hermetic fixture python3 side_by_side_test.py PATH/TO/twoway [THREAD_COUNTER.so] [HOST_ERROR_PROBE]
 
 The Windows build runs the same cases under Wine (wine_test.py imports this module).
 """
@@ -26,6 +26,7 @@ import expected
 
 TWOWAY = None  # set from the command line
 THREAD_COUNTER = None  # a preloaded library that counts the threads a dynamic binary starts; optional
+HOST_ERROR_PROBE = None  # what the C library's resolver says, name by name (host_error_probe.cc)
 SERVER = "127.0.0.2"
 
 
@@ -165,6 +166,132 @@ class SideBySide(unittest.TestCase):
         self.assertLess(ended, 4.0)
 
 
+class Forwarder:
+    """dnsmasq on the private loopback forwarding to the tests' name server, taking at most `limit`
+    queries at once, as a forwarder in front of a site's name server does (150 by default)."""
+
+    ADDRESS = "127.0.0.3"
+
+    def __init__(self, limit):
+        self.limit = limit
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            ["dnsmasq", "--no-daemon", "--no-resolv", "--no-hosts", "--pid-file=", "--bind-interfaces",
+             f"--listen-address={self.ADDRESS}", f"--server={SERVER}", f"--dns-forward-max={self.limit}",
+             "--cache-size=0"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            probe = subprocess.run(["python3", "-c", "import socket; s = socket.socket(socket.AF_INET, "
+                                    f"socket.SOCK_DGRAM); s.bind(('{self.ADDRESS}', 53))"],
+                                   stderr=subprocess.DEVNULL)
+            if probe.returncode != 0:  # bound: dnsmasq is listening
+                return self
+            time.sleep(0.05)
+        raise RuntimeError("dnsmasq did not start")
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait()
+
+    @property
+    def resolv_conf(self):
+        return f"nameserver {self.ADDRESS}\noptions timeout:1 attempts:1\n".encode()
+
+
+class LimitedPaths(unittest.TestCase):
+    """Resolver paths that refuse or drop what they cannot take: every line is the one-at-a-time run's
+    (what the name server's table says), however many lookups the run has in flight."""
+
+    command = None
+    line_end = b"\n"
+
+    def own_lines(self, stderr):
+        return stderr
+
+    def check(self, table, result, what, took, most):
+        print(f"\n{what}: {len(table.arguments)} arguments in {took:.2f} s", file=sys.stderr)
+        self.assertEqual(self.own_lines(result.stderr), b"")
+        self.assertEqual(result.returncode, 0)
+        expected_output = SideBySide.expected_output(self, table)
+        wrong = [line for line, wanted in zip(result.stdout.splitlines(), expected_output.splitlines())
+                 if line != wanted]
+        self.assertEqual(wrong, [], f"{len(wrong)} lines wrong {what}")
+        self.assertEqual(result.stdout, expected_output)
+        self.assertLess(took, most)
+
+    def test_behind_a_forwarder_that_takes_150_or_30_at_once(self):
+        table = Table(1000, 4)
+        for limit, most in ((150, 6.0), (30, 12.0)):
+            with self.subTest(limit=limit):
+                delays = random.Random(limit)
+                with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: delays.uniform(0.01, 0.03)), \
+                        Forwarder(limit) as forwarder:
+                    started = time.monotonic()
+                    result = run(table.arguments, forwarder.resolv_conf, command=self.command)
+                    took = time.monotonic() - started
+                self.check(table, result, f"behind a forwarder taking {limit}", took, most)
+
+    def test_a_server_that_drops_what_it_cannot_take(self):
+        table = Table(1000, 5)
+        delays = random.Random(5)
+        with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: delays.uniform(0.01, 0.03),
+                                   capacity=100, over_capacity="drop") as server:
+            started = time.monotonic()
+            result = run(table.arguments, FAST_RESOLVER, command=self.command)
+            took = time.monotonic() - started
+        print(f"\n{server.turned_away} questions dropped", file=sys.stderr)
+        self.check(table, result, "from a server dropping beyond 100", took, 30.0)
+
+    def test_a_server_that_refuses_beyond_its_capacity(self):
+        table = Table(300, 6)
+        with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: 0.02, capacity=12) as server:
+            started = time.monotonic()
+            result = run(table.arguments, FAST_RESOLVER, command=self.command)
+            took = time.monotonic() - started
+        print(f"\n{server.turned_away} questions refused, at most {server.most_waiting} waiting",
+              file=sys.stderr)
+        self.assertGreater(server.turned_away, 0)
+        self.check(table, result, "from a server refusing beyond 12", took, 20.0)
+
+
+class TryAgain(unittest.TestCase):
+    """What the C library says when a name server refuses, fails or never answers ("try again", which
+    the lookups ahead ask again) and when it answers "no such name" (an answer); and that an answer too
+    long for a UDP packet is answered."""
+
+    NAMES = ["ok.test", "big.test", "unknown.test", "refused.test", "servfail.test", "formerr.test", "notimp.test",
+             "silent.test"]
+    # Read off each C library (tests/e2e/host_error_probe.cc); resolve/host_calls_reentrant.cc says the same.
+    SAYS = {
+        "glibc": ["answered", "answered", "HOST_NOT_FOUND", "TRY_AGAIN", "TRY_AGAIN", "NO_RECOVERY", "TRY_AGAIN",
+                  "TRY_AGAIN"],
+        "musl": ["answered", "answered", "HOST_NOT_FOUND", "TRY_AGAIN", "TRY_AGAIN", "TRY_AGAIN", "TRY_AGAIN",
+                 "TRY_AGAIN"],
+    }
+    BIG = [f"198.51.100.{i}" for i in range(1, 81)]
+    command = None
+
+    def server(self):
+        table = {(b"ok.test", dns_server.TYPE_A): "192.0.2.1", (b"big.test", dns_server.TYPE_A): self.BIG}
+        return dns_server.NameServer(SERVER, table, drop=[b"silent.test"],
+                                     failures={b"refused.test": 5, b"servfail.test": 2, b"formerr.test": 1,
+                                               b"notimp.test": 4})
+
+    def test_what_the_c_library_says_for_each(self):
+        if HOST_ERROR_PROBE is None:
+            self.fail("the suite wants host_error_probe beside twoway")
+        library = os.environ.get("TWOWAY_RESOLVER", "glibc")
+        with self.server():
+            result = run(self.NAMES, FAST_RESOLVER, command=[*expected.command(HOST_ERROR_PROBE)])
+        said = dict(line.split(" ", 1) for line in result.stdout.decode().splitlines())
+        self.assertEqual([said.get(name) for name in self.NAMES], self.SAYS[library])
+
+    def test_a_name_with_many_addresses_is_answered_over_tcp(self):
+        with self.server():
+            result = run(["big.test"], FAST_RESOLVER, command=self.command)
+        self.assertIn(b"big.test=198.51.100.1", result.stdout)
+
+
 class Progress(unittest.TestCase):
     """A long run to a file, watched on a terminal: a count on standard error, erased at the end."""
 
@@ -268,4 +395,6 @@ if __name__ == "__main__":
     TWOWAY = os.path.abspath(sys.argv.pop(1))
     if len(sys.argv) > 1 and sys.argv[1].endswith(".so"):
         THREAD_COUNTER = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and "host_error_probe" in sys.argv[1]:
+        HOST_ERROR_PROBE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

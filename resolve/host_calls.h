@@ -31,3 +31,8 @@ HostCallResult HostByName(const std::string& name, HostCallSpace& space);
 
 // The entry for the four bytes of `address`, or none; memory as above.
 HostCallResult HostByAddress(const unsigned char* address, HostCallSpace& space);
+
+// Where the C library answered an address's reverse lookup with "no name" in its own way (resolve/
+// no_name.h), whether that was in truth a failed query, worth asking again: musl tells no difference
+// (no_name_musl.cc); the others say "try again" themselves (no_name_plain.cc).
+bool NoNameWasTryAgain(const unsigned char* address);

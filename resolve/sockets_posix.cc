@@ -28,7 +28,7 @@ Reply<std::string> QueryNameOfAddress(const Ipv4Address& address) {
   const HostCallResult result = HostByAddress(address.data(), space);
   std::optional<std::string> name = OfficialName(result.entry);
   if (name && IsNoNameAnswer(*name, DottedAddress(address), TWOWAY_RESOLVER_NAMES_WITH_ADDRESS))
-    return Reply<std::string>{};
+    return Reply<std::string>{std::nullopt, NoNameWasTryAgain(address.data())};
   return Reply<std::string>{std::move(name), result.try_again};
 }
 

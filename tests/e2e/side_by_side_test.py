@@ -221,7 +221,8 @@ class LimitedPaths(unittest.TestCase):
 
     def test_behind_a_forwarder_that_takes_150_or_30_at_once(self):
         table = Table(1000, 4)
-        for limit, most in ((150, 6.0), (30, 12.0)):
+        # musl ignores a refusal and waits out its time-out (a second here) before it says "try again".
+        for limit, most in ((150, 6.0), (30, 20.0)):
             with self.subTest(limit=limit):
                 delays = random.Random(limit)
                 with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: delays.uniform(0.01, 0.03)), \

@@ -18,12 +18,13 @@ constexpr int kSeeErrno = -1;
 // allocate, musl ENOMEM with NO_RECOVERY; either must not read as "no such host".
 //
 // "Try again" is h_errno TRY_AGAIN (the call's result then EAGAIN), as a name server of the tests' own
-// showed (tests/e2e/side_by_side_test.py, TryAgain):
-//   glibc 2.36: SERVFAIL, REFUSED (its one name server refused it on every attempt) and a time-out;
-//     FORMERR and NOTIMP are NO_RECOVERY; a truncated answer is asked again over TCP and answered.
-//   musl 1.2.x: SERVFAIL (after its one retry) and a time-out; musl ignores REFUSED and waits, so a
-//     refusal ends as a time-out. Its reverse lookups never say it: gethostbyaddr_r gives the address's
-//     own text for any failure (resolve/no_name.h), a refusal and a time-out included.
+// showed (tests/e2e/side_by_side_test.py, TryAgain, through tests/e2e/host_error_probe.cc):
+//   glibc 2.36: SERVFAIL, REFUSED, NOTIMP and a time-out; FORMERR is NO_RECOVERY; an answer too long for
+//     UDP (truncated) is asked again over TCP and answered.
+//   musl 1.2.5 (zig 0.14's): SERVFAIL, REFUSED, NOTIMP, FORMERR and a time-out (musl ignores a refusal
+//     and waits out its time-out); a truncated answer is asked over TCP and answered (musl 1.2.3, zig
+//     0.11's, gave NO_DATA for it). Its reverse lookups never say it: gethostbyaddr_r gives the
+//     address's own text for any failure (resolve/no_name_musl.cc).
 // NO_RECOVERY, HOST_NOT_FOUND and NO_DATA are answers: asked again they say the same.
 template <typename Call>
 HostCallResult Entry(HostCallSpace& space, Call call) {

@@ -27,8 +27,10 @@ bool StartSockets() {
 namespace {
 
 // What a call gave, and why not when it gave nothing: Winsock says it ran out of memory by its last
-// error, which must not read as "no such host"; WSATRY_AGAIN is its "try again" (a name server that
-// failed, refused or never answered: Wine maps the C library's EAI_AGAIN to it).
+// error, which must not read as "no such host"; WSATRY_AGAIN is its "try again". Under Wine (8.0, over
+// glibc) a name server's SERVFAIL, REFUSED, NOTIMP and a time-out give WSATRY_AGAIN, FORMERR
+// WSANO_RECOVERY (tests/e2e/wine_test.py, TryAgain); Windows documents WSATRY_AGAIN as "nonauthoritative
+// host not found, or server failure".
 struct Checked {
   const hostent* entry;
   bool try_again;

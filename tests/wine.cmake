@@ -13,6 +13,10 @@ add_executable(code_page_probe e2e/code_page_probe_win32.cc ../text/code_page_wi
 target_include_directories(code_page_probe PRIVATE ${CMAKE_SOURCE_DIR})
 # twoway's out-of-memory handler, driven directly.
 add_executable(out_of_memory_probe e2e/out_of_memory_probe_win32.cc)
+# What Winsock says for each kind of failure.
+add_executable(host_error_probe e2e/host_error_probe_win32.cc)
+target_link_libraries(host_error_probe PRIVATE ws2_32)
+target_link_options(host_error_probe PRIVATE -static)
 target_link_libraries(out_of_memory_probe PRIVATE twoway_logic twoway_stdout twoway_sockets twoway_console)
 target_link_options(out_of_memory_probe PRIVATE -static)
 target_link_libraries(version_probe PRIVATE version)
@@ -56,6 +60,7 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVI
 set(wine_parts
   "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports OutOfMemory NonBlockingPipe TheExe"
   "console:Console UnicodeCommandLine Utf8CodePage SideBySide"
+  "limited_paths:LimitedPaths TryAgain"
   "code_pages:DoubleByteCodePage CodePageTables WhatCannotBeSeen")
 foreach(part IN LISTS wine_parts)
   string(REGEX REPLACE ":.*" "" name "${part}")
@@ -65,7 +70,8 @@ foreach(part IN LISTS wine_parts)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hermetic ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fixture
             ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_test.py $<TARGET_FILE:twoway>
             $<TARGET_FILE:console_probe> $<TARGET_FILE:launch> $<TARGET_FILE:version_probe>
-            $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8> $<TARGET_FILE:out_of_memory_probe> ${classes})
+            $<TARGET_FILE:code_page_probe> $<TARGET_FILE:twoway_utf8> $<TARGET_FILE:out_of_memory_probe>
+            $<TARGET_FILE:host_error_probe> ${classes})
   set_tests_properties(wine_${name} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 600
     ENVIRONMENT "${wine_environment}")
 endforeach()

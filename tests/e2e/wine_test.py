@@ -24,6 +24,7 @@ VERSION_PROBE = None  # prints an executable's version information; set from the
 CODE_PAGE_PROBE = None  # prints a code page's table as twoway builds it; set from the command line
 TWOWAY_UTF8_EXE = None  # twoway.exe with UTF-8 as its ANSI code page; set from the command line
 OUT_OF_MEMORY_PROBE = None  # drives twoway's out-of-memory handler; set from the command line
+HOST_ERROR_PROBE = None  # prints what Winsock says for each name; set from the command line
 CRLF = b"\r\n"
 BANNER = expected.banner(CRLF)
 
@@ -596,6 +597,39 @@ class SideBySide(side_by_side_test.SideBySide):
         return set_aside_wines_own_lines(stderr, TWOWAY_EXE)
 
 
+class LimitedPaths(side_by_side_test.LimitedPaths):
+    """Paths that refuse or drop what they cannot take, for Winsock's lookups on Windows' own threads."""
+
+    line_end = CRLF
+
+    @property
+    def command(self):
+        return ["wine", TWOWAY_EXE]
+
+    def own_lines(self, stderr):
+        return set_aside_wines_own_lines(stderr, TWOWAY_EXE)
+
+
+class TryAgain(side_by_side_test.TryAgain):
+    """What Winsock says for each failure (Wine's, over the host's C library), and twoway.exe's answer
+    that does not fit a UDP packet."""
+
+    SAYS = {"glibc": ["answered", "answered", "HOST_NOT_FOUND", "TRY_AGAIN", "TRY_AGAIN", "NO_RECOVERY",
+                      "TRY_AGAIN", "TRY_AGAIN"]}
+
+    @property
+    def command(self):
+        return ["wine", TWOWAY_EXE]
+
+    def test_what_the_c_library_says_for_each(self):
+        side_by_side_test.HOST_ERROR_PROBE = HOST_ERROR_PROBE
+        with self.server():
+            result = side_by_side_test.run(self.NAMES, side_by_side_test.FAST_RESOLVER,
+                                           command=["wine", HOST_ERROR_PROBE])
+        said = dict(line.split(" ", 1) for line in result.stdout.decode().splitlines() if " " in line)
+        self.assertEqual([said.get(name) for name in self.NAMES], self.SAYS["glibc"], result.stdout)
+
+
 def report_on_console(program, env=None):
     """Runs `program` with a full standard output and standard error on a console: what the console
     showed (colour and cursor sequences left out) and the exit status."""
@@ -731,6 +765,7 @@ if __name__ == "__main__":
     CODE_PAGE_PROBE = os.path.abspath(sys.argv.pop(1))
     TWOWAY_UTF8_EXE = os.path.abspath(sys.argv.pop(1))
     OUT_OF_MEMORY_PROBE = os.path.abspath(sys.argv.pop(1))
+    HOST_ERROR_PROBE = os.path.abspath(sys.argv.pop(1))
     start_private_session()
     suite = unittest.main(verbosity=2, exit=False)
     end_private_session()

@@ -27,6 +27,7 @@ import expected
 TWOWAY = None  # set from the command line
 THREAD_COUNTER = None  # a preloaded library that counts the threads a dynamic binary starts; optional
 HOST_ERROR_PROBE = None  # what the C library's resolver says, name by name (host_error_probe.cc)
+FAILING_HOST_CALLS = None  # a preloaded library whose host calls fail as the test says; optional
 SERVER = "127.0.0.2"
 
 
@@ -378,6 +379,31 @@ class OnThisSystem(unittest.TestCase):
         self.assertEqual(far.returncode, 0)
         self.assertGreater(far_threads, 10)
 
+    def test_memory_running_out_inside_the_resolver_ends_the_run_other_failures_are_no_answer(self):
+        if FAILING_HOST_CALLS is None:
+            raise unittest.SkipTest("a static or emulated binary takes no preloaded library; the glibc build's")
+        enomem, eagain, netdb_internal, host_not_found, try_again, no_recovery = 12, 11, -1, 1, 2, 3
+        rows = [  # what the host calls give, and whether that is memory running out
+            (enomem, netdb_internal, True),  # glibc's way of saying it
+            (enomem, no_recovery, True),     # musl's
+            (enomem, host_not_found, False),
+            (eagain, try_again, False),
+            (0, host_not_found, False),
+            (eagain, no_recovery, False),
+        ]
+        for error, host_error, out_of_memory in rows:
+            with self.subTest(error=error, host_error=host_error):
+                env = {**os.environ, "LD_PRELOAD": FAILING_HOST_CALLS,
+                       "TWOWAY_HOST_CALLS_FAIL": f"{error} {host_error}"}
+                result = run(["a.test", "192.0.2.1"], FAST_RESOLVER, env=env)
+                if out_of_memory:
+                    self.assertEqual((result.returncode, result.stderr), (1, b"twoway: out of memory\n"))
+                    self.assertEqual(result.stdout, expected.banner(b"\n"))
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    self.assertEqual(result.stdout, expected.banner(b"\n") + expected.block("a.test=", "=", b"\n") +
+                                     expected.block("192.0.2.1=", "=", b"\n"))
+
     def test_an_address_space_too_small_for_the_threads_still_completes(self):
         if os.environ.get("TWOWAY_SANITIZED") == "1" or expected.EMULATOR:
             raise unittest.SkipTest("the limit would bound the sanitizers' runtime or the emulator")
@@ -394,8 +420,10 @@ class OnThisSystem(unittest.TestCase):
 
 if __name__ == "__main__":
     TWOWAY = os.path.abspath(sys.argv.pop(1))
-    if len(sys.argv) > 1 and sys.argv[1].endswith(".so"):
+    if len(sys.argv) > 1 and sys.argv[1].endswith("thread_counter.so"):
         THREAD_COUNTER = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and sys.argv[1].endswith("failing_host_calls.so"):
+        FAILING_HOST_CALLS = os.path.abspath(sys.argv.pop(1))
     if len(sys.argv) > 1 and "host_error_probe" in sys.argv[1]:
         HOST_ERROR_PROBE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -167,6 +167,40 @@ class SideBySide(unittest.TestCase):
         self.assertLess(ended, 4.0)
 
 
+class EarlyEnd(unittest.TestCase):
+    """A reader that goes after a few lines (`twoway NAMES | head`) while lookups are in flight: the run
+    ends with its report and status 1, never with a signal, however the lookups in flight stand. Run many
+    times, core dumps on, since what can go wrong at the end of a process with threads inside the C
+    library's resolver goes wrong seldom."""
+
+    def test_a_reader_that_goes_early_ends_the_run_cleanly_every_time(self):
+        slow = expected.EMULATOR or os.environ.get("TWOWAY_SANITIZED") == "1"
+        times = 100 if slow else 1000
+        table = Table(1000, 7)
+        output = SideBySide.expected_output(SideBySide(), table)
+        chooser = random.Random(7)
+        statuses = {}
+        with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: chooser.uniform(0.0, 0.02)):
+            for _ in range(times):
+                wanted = chooser.randrange(len(expected.banner(b"\n")), len(output) // 4)
+                process = runs(table.arguments, FAST_RESOLVER, command=["sh", "-c", 'ulimit -c unlimited; exec "$@"',
+                                                                        "sh", *expected.command(TWOWAY)])
+                received = b""
+                while len(received) < wanted:
+                    chunk = process.stdout.read1(wanted - len(received))
+                    if not chunk:
+                        break
+                    received += chunk
+                process.stdout.close()
+                _, stderr = process.communicate(timeout=60)
+                self.assertEqual(received, output[:len(received)])
+                statuses[process.returncode] = statuses.get(process.returncode, 0) + 1
+                if process.returncode != 1:
+                    self.fail(f"status {process.returncode} after {len(received)} bytes: {stderr[-500:]!r}")
+                self.assertIn(b"cannot write to standard output", stderr)
+        print(f"\n{times} runs ended early: statuses {statuses}", file=sys.stderr)
+
+
 class Forwarder:
     """dnsmasq on the private loopback forwarding to the tests' name server, taking at most `limit`
     queries at once, as a forwarder in front of a site's name server does (150 by default)."""

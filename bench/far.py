@@ -2,9 +2,13 @@
 private loopback (tests/e2e/dns_server.py) answers every question 15 to 25 ms late, so answers come back
 out of order, as over a real network; or, near, at once; or never. twoway (both directions) against
 `getent hosts` (forward only, one at a time) and adns-tools' adnshost, an asynchronous client that asks
-everything at once (both directions: the names, then the addresses they gave).
+everything at once (both directions: the names, then the addresses they gave). Then resolver paths that
+cannot take every question at once: a forwarder (dnsmasq with --dns-forward-max) in front of the far
+name server, and a name server that drops what arrives beyond 100 waiting; twoway's time, CPU time and
+voluntary context switches, whether every line is right, and a chart of the questions waiting at the
+name server over a run.
 
-    python3 far.py TWOWAY RESULTS_MD CHART_SVG   (inside `hermetic` with the bench's fixture)
+    python3 far.py TWOWAY RESULTS_MD CHART_SVG [WINDOW_SVG]   (inside `hermetic` with the bench's fixture)
 """
 
 import os
@@ -18,6 +22,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import dns_server  # noqa: E402
 
 SERVER = "127.0.0.1"
+FORWARDER = "127.0.0.3"
+# Each limited path's figures are the median of this many runs, with the fastest and the slowest beside.
+REPEATS = 5
+LIMITED_NAMES = 1000
 COUNTS = [10, 100, 1000, 10000]
 # One at a time, 10,000 names 20 ms away are 200 s for getent and 400 s for twoway before it looked
 # ahead: those points are not measured.
@@ -61,6 +69,114 @@ def adnshost(names):
     return first + second
 
 
+def resolver(address):
+    """/etc/resolv.conf naming `address`, for this namespace alone (mounted over the one before)."""
+    path = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"far-resolv-{address}.conf")
+    with open(path, "w") as out:
+        out.write(f"nameserver {address}\noptions timeout:1 attempts:1\n")
+    subprocess.run(["mount", "--bind", path, "/etc/resolv.conf"], check=True)
+
+
+def run_counted(command):
+    """Wall time, CPU time (user and system) and voluntary context switches of one run, and its output."""
+    started = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    out = process.stdout.read()
+    _, _, usage = os.wait4(process.pid, 0)
+    return (time.perf_counter() - started, usage.ru_utime + usage.ru_stime, usage.ru_nvcsw), out
+
+
+def right_lines(names, answers, out):
+    """How many answer lines of `out` are what the table says (two a name), of how many."""
+    lines = [line for line in out.decode(errors="replace").splitlines() if "=" in line and not line.startswith("==")]
+    lines = lines[-2 * len(names):]
+    wanted = []
+    for name in names:
+        address = answers.get((name.encode(), dns_server.TYPE_A), "")
+        official = answers.get((dns_server.reverse_name(address), dns_server.TYPE_PTR), b"").decode() if address else ""
+        wanted += [f"{name}={address}", f"{address}={official}"]
+    return sum(1 for got, want in zip(lines, wanted) if got == want), len(wanted)
+
+
+class Forwarder:
+    def __init__(self, limit):
+        self.limit = limit
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            ["dnsmasq", "--no-daemon", "--no-resolv", "--no-hosts", "--pid-file=", "--bind-interfaces",
+             f"--listen-address={FORWARDER}", f"--server={SERVER}", f"--dns-forward-max={self.limit}",
+             "--cache-size=0"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        return self
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait()
+
+
+def limited(binary):
+    """twoway behind each limited path, REPEATS runs each: {path: (runs, right lines, of, waiting over time)}."""
+    names, answers = table(LIMITED_NAMES)
+    paths = {"direct, no limit": (SERVER, None, None), "behind a forwarder taking 150": (FORWARDER, 150, None),
+             "behind a forwarder taking 30": (FORWARDER, 30, None),
+             "a server dropping beyond 100 waiting": (SERVER, None, 100)}
+    results = {}
+    for path, (address, forward_max, capacity) in paths.items():
+        resolver(address)
+        figures, right, of, waiting = [], None, None, None
+        for repeat in range(REPEATS):
+            seeded = random.Random(repeat)
+            server = dns_server.NameServer(SERVER, answers, delay=lambda name: seeded.uniform(0.015, 0.025),
+                                           capacity=capacity, over_capacity="drop")
+            with server:
+                if forward_max:
+                    with Forwarder(forward_max):
+                        counted, out = run_counted([binary, *names])
+                else:
+                    counted, out = run_counted([binary, *names])
+            figures.append(counted)
+            got, of = right_lines(names, answers, out)
+            right = got if right is None else min(right, got)
+            if repeat == 0:
+                waiting = server.waiting_over_time
+        results[path] = (figures, right, of, waiting)
+    resolver(SERVER)
+    return results
+
+
+def spread(values, unit, digits):
+    values = sorted(values)
+    middle = values[len(values) // 2]
+    return f"{middle:.{digits}f} {unit} ({values[0]:.{digits}f}-{values[-1]:.{digits}f})"
+
+
+def limited_table(results):
+    lines = [f"| resolver path, {LIMITED_NAMES:,} names | wall time | CPU time | voluntary switches | lines right |",
+             "|---|---|---|---|---|"]
+    for path, (figures, right, of, _) in results.items():
+        lines.append(f"| {path} | {spread([f[0] for f in figures], 's', 3)} | {spread([f[1] for f in figures], 's', 3)} | "
+                     f"{spread([f[2] for f in figures], '', 0).strip()} | {right:,} of {of:,} |")
+    return lines
+
+
+def window_chart(results, path):
+    import matplotlib
+    matplotlib.use("svg")
+    import matplotlib.pyplot as plot
+    matplotlib.rcParams["svg.hashsalt"] = "twoway"
+    figure, axes = plot.subplots(figsize=(7, 4.5))
+    for (name, (_, _, _, waiting)), style in zip(results.items(), ("-", "--", "-.", ":")):
+        axes.plot([t for t, _ in waiting], [n for _, n in waiting], style, label=name, linewidth=1)
+    axes.set_xlabel("seconds since the name server started")
+    axes.set_ylabel("questions waiting at the name server")
+    axes.set_title(f"Questions in flight over a run of {LIMITED_NAMES:,} names", fontsize="medium")
+    axes.legend(fontsize="small")
+    axes.grid(True, alpha=0.3)
+    figure.tight_layout()
+    figure.savefig(path, metadata={"Date": None})
+
+
 def measure(binary):
     rows = {}
     for distance, delay in (("far", lambda name: random.uniform(0.015, 0.025)), ("near", lambda name: 0.0)):
@@ -102,7 +218,8 @@ def chart(rows, path):
 
 
 def main():
-    binary, results, svg = sys.argv[1:]
+    binary, results, svg = sys.argv[1:4]
+    window_svg = sys.argv[4] if len(sys.argv) > 4 else None
     if shutil.which("adnshost") is None:
         sys.exit("far.py: adnshost is missing (Debian: adns-tools)")
     # The bench's name server in place of the fixture's resolv.conf, for this namespace alone.
@@ -120,11 +237,15 @@ def main():
             lines.append(f"| {count:,} | {distance} | {cell('twoway')} | {cell('getent hosts')} | {cell('adnshost')} |")
     lines.append(f"| 6 never answered (time-out 1 s) | silent | {rows[('silent', 6, 'twoway')]:.2f} s | "
                  f"{rows[('silent', 6, 'getent hosts')]:.2f} s | - |")
+    limited_results = limited(binary)
+    lines += ["", *limited_table(limited_results)]
     text = "\n".join(lines) + "\n"
     print(text)
     with open(results, "w") as out:
         out.write(text)
     chart(rows, svg)
+    if window_svg:
+        window_chart(limited_results, window_svg)
 
 
 if __name__ == "__main__":

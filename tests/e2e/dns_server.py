@@ -64,6 +64,8 @@ class NameServer:
         self.over_capacity = over_capacity
         self.turned_away = 0  # questions refused or dropped for want of capacity
         self.most_waiting = 0
+        self.waiting_over_time = []  # (seconds since start, questions waiting), at each question taken
+        self.started = time.monotonic()
         self.address = address
         self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 22)
@@ -126,6 +128,7 @@ class NameServer:
             with self.due_changed:
                 heapq.heappush(self.due, (time.monotonic() + self.delay(name), sequence, reply, client))
                 self.most_waiting = max(self.most_waiting, len(self.due))
+                self.waiting_over_time.append((time.monotonic() - self.started, len(self.due)))
                 self.due_changed.notify()
 
     def serve_streams(self):

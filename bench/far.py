@@ -90,10 +90,18 @@ def right_lines(names, answers, out):
     """How many answer lines of `out` are what the table says (two a name), of how many."""
     lines = [line for line in out.decode(errors="replace").splitlines() if "=" in line and not line.startswith("==")]
     lines = lines[-2 * len(names):]
+    # The hosts file answers before the name server: an address it names has its first line's name.
+    hosts = {}
+    with open("/etc/hosts") as lines_of_hosts:
+        for entry in lines_of_hosts:
+            fields = entry.split("#")[0].split()
+            if len(fields) >= 2:
+                hosts.setdefault(fields[0], fields[1])
     wanted = []
     for name in names:
         address = answers.get((name.encode(), dns_server.TYPE_A), "")
-        official = answers.get((dns_server.reverse_name(address), dns_server.TYPE_PTR), b"").decode() if address else ""
+        official = hosts.get(address) or (
+            answers.get((dns_server.reverse_name(address), dns_server.TYPE_PTR), b"").decode() if address else "")
         wanted += [f"{name}={address}", f"{address}={official}"]
     return sum(1 for got, want in zip(lines, wanted) if got == want), len(wanted)
 

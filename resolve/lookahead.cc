@@ -79,9 +79,10 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
 
   std::size_t count = 0;
   Road road;
-  // The caller's alone: the first argument the workers look up (those before it the caller asks itself),
-  // and the threads to join.
-  std::size_t first_ahead = SIZE_MAX;
+  // The caller's alone: whether workers were ever started, whether its next lookup is to be measured
+  // (resolve/threads.h), and the threads to join.
+  bool ever_ahead = false;
+  bool measure_next = true;
   std::vector<Thread*> threads;
 
   Lock* lock = NewLock();
@@ -89,6 +90,13 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
   WakeUp* worker_wake_up = NewWakeUp();  // an idle worker waits for room
   bool stopping = false;
   bool holding = false;  // the caller asks a lookup alone: no worker asks meanwhile
+  // The arguments the workers look up: [first_ahead, end_ahead). Those outside the caller asks itself.
+  // Once answers are near again, the look-ahead stands down: end_ahead becomes the first argument no
+  // worker has taken, and the idle workers end (`stood_down` counts the times).
+  std::size_t first_ahead = 0;
+  std::size_t end_ahead = 0;
+  std::size_t stood_down = 0;
+  std::size_t fast_in_a_row = 0;
   Window window;
   std::size_t in_flight = 0;
   std::uint64_t asked = 0;     // lookups asked so far
@@ -134,12 +142,12 @@ bool HasRoom(const LookAhead& ahead, std::size_t promised) {
 
 // New arguments a worker may take: those the ring has room for.
 std::size_t NewArgumentsReady(const LookAhead& ahead) {
-  const std::size_t end = std::min(ahead.count, ahead.next_to_take + ahead.ring.size());
+  const std::size_t end = std::min(ahead.end_ahead, ahead.next_to_take + ahead.ring.size());
   return end > ahead.next_to_ask ? end - ahead.next_to_ask : 0;
 }
 
 bool NothingLeftToTake(const LookAhead& ahead) {
-  return ahead.asked_again.empty() && ahead.next_to_ask >= ahead.count;
+  return ahead.asked_again.empty() && ahead.next_to_ask >= ahead.end_ahead;
 }
 
 // The next lookup to ask, those asked again first; none when there is none the ring has room for.
@@ -250,6 +258,18 @@ std::optional<Task> HandBack(LookAhead& ahead, Task task, Answer answer, bool ou
   return Task{task.index, true};
 }
 
+// A run of answers near by (the hosts file, after a far name server): nobody gains from workers now, and
+// the caller asks alone again until a lookup waits once more. No new argument is taken; what workers
+// hold is finished; idle workers end.
+void StandDown(LookAhead& ahead) {
+  ahead.end_ahead = std::max(ahead.first_ahead, ahead.next_to_ask);
+  ++ahead.stood_down;
+  ++ahead.counts.stood_down;
+  WakeAll(*ahead.worker_wake_up);
+  // The caller may be waiting for an argument no worker will now take.
+  WakeOne(*ahead.caller_wake_up);
+}
+
 // ---- The mechanism: a worker takes a lookup (those asked again first), asks it, hands it back. ----
 
 void Work(void* shared) {
@@ -259,9 +279,10 @@ void Work(void* shared) {
   t_in_look_ahead = true;
   Held held(*ahead.lock);
   --ahead.starting;
+  const std::size_t stood_down = ahead.stood_down;
   std::optional<Task> next;  // this worker's argument's second lookup, asked by the same worker
   for (;;) {
-    if (ahead.stopping) return;
+    if (ahead.stopping) break;
     if (next && !HasRoom(ahead, 0)) {
       // No room for the second lookup now: it waits first in line, for whichever worker has room.
       ahead.asked_again.push_front(*next);
@@ -269,14 +290,17 @@ void Work(void* shared) {
     }
     if (!next && HasRoom(ahead, 0)) next = TakeTask(ahead);
     if (!next) {
-      if (NothingLeftToTake(ahead)) return;
+      if (NothingLeftToTake(ahead)) break;
       // Wait for room; the one who makes it hands this worker the wake-up (`woken`).
       ++ahead.idle;
-      while (ahead.woken == 0 && !ahead.stopping) {
+      while (ahead.woken == 0 && !ahead.stopping && ahead.stood_down == stood_down) {
         WaitForWakeUp(*ahead.worker_wake_up, *ahead.lock);
         ++ahead.counts.wake_ups;
       }
-      if (ahead.stopping) return;
+      if (ahead.woken == 0) {
+        --ahead.idle;  // told to end, not woken for room
+        break;
+      }
       --ahead.woken;
       continue;
     }
@@ -294,6 +318,8 @@ void Work(void* shared) {
     Acquire(*ahead.lock);
 
     if (!answer.try_again && !out_of_memory && took > kSlowLookup) ++ahead.answered_from_afar;
+    ahead.fast_in_a_row = took > kSlowLookup ? 0 : ahead.fast_in_a_row + 1;
+    if (ahead.fast_in_a_row >= kNearAgain && ahead.end_ahead > ahead.next_to_ask) StandDown(ahead);
     --ahead.in_flight;
     if (ahead.holding && ahead.in_flight == 0) WakeOne(*ahead.caller_wake_up);
     // Those asked after it may have reached the path first.
@@ -302,35 +328,58 @@ void Work(void* shared) {
     next = HandBack(ahead, task, std::move(answer), out_of_memory, facts);
     WakeOneIfRoom(ahead);
   }
+  --ahead.workers;
 }
 // Starts looking ahead from the argument `first` on. A thread the system will not start is no failure:
 // with none at all, the caller goes on asking one argument at a time.
 void StartLookingAhead(LookAhead& ahead, std::size_t first) {
   if (!LookupsMayOverlap()) return;
   Held held(*ahead.lock);
+  if (ahead.workers == 0) {
+    // Those of an earlier time ahead have ended: their threads are let go of now, not at the end.
+    for (Thread* thread : ahead.threads) JoinThread(thread);
+    ahead.threads.clear();
+  }
   ahead.thread_ceiling = std::min(kWindowCeiling, WorkersTheSystemAllows(kWorkerStackSize));
   if (ahead.thread_ceiling == 0) return;
+  ahead.first_ahead = first;
+  ahead.end_ahead = ahead.count;
   ahead.next_to_ask = first;
   ahead.next_to_take = first;
+  ahead.fast_in_a_row = 0;
+  ahead.window.size = kFirstWindow;
   WakeOneIfRoom(ahead);
-  if (ahead.workers > 0) ahead.first_ahead = first;
+  if (ahead.workers > 0) {
+    ahead.ever_ahead = true;
+    ++ahead.counts.started;
+  } else {
+    ahead.end_ahead = first;
+  }
 }
 
-bool LooksAhead(const LookAhead& ahead, std::size_t index) { return index >= ahead.first_ahead; }
+// Whether a worker takes the argument at `index`, with the lock held.
+bool LooksAhead(const LookAhead& ahead, std::size_t index) {
+  return index >= ahead.first_ahead && index < ahead.end_ahead;
+}
 
-// A lookup the caller asks itself, alone: its "try again" is final. One that took long, waiting for an
-// answer (not put aside by a busy machine: the process's count of its waits grew during the lookup
-// itself), starts looking ahead at the arguments after it. The count is asked only where workers could
-// still start.
+// A lookup the caller asks itself, alone: its "try again" is final. Where workers could start, a lookup
+// that took long is looked at: the next one's clocks are read before and after (resolve/threads.h), and
+// if it waited for its answer rather than for a processor, the workers start for the arguments after
+// it. The first lookup of a run is measured so. A lookup that is quick costs no system call for it; a
+// single shot never.
 template <typename Lookup>
 std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
-  const bool may_start = ahead.first_ahead == SIZE_MAX && index + 2 < ahead.count;
-  const std::uint64_t waits = may_start ? TimesTheProcessWaited() : 0;
+  const bool may_start = index + 2 < ahead.count;
+  const bool measured = may_start && ahead.measure_next;
+  const WaitReading before = measured ? ReadWaitClocks() : WaitReading{};
   const auto started = std::chrono::steady_clock::now();
   std::string answer = lookup().text;
-  if (may_start && std::chrono::steady_clock::now() - started > kSlowLookup &&
-      TimesTheProcessWaited() != waits) {
-    StartLookingAhead(ahead, index + 1);
+  const bool slow = std::chrono::steady_clock::now() - started > kSlowLookup;
+  if (measured) {
+    ahead.measure_next = false;
+    if (slow && WaitedAtLeast(before, ReadWaitClocks(), kSlowLookup)) StartLookingAhead(ahead, index + 1);
+  } else if (may_start && slow) {
+    ahead.measure_next = true;
   }
   return answer;
 }
@@ -339,7 +388,7 @@ std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
 Slot& WaitFor(LookAhead& ahead, const Task& task) {
   Slot& slot = SlotOf(ahead, task.index);
   ahead.caller_waits_for = task;
-  while ((task.second ? slot.second_known : slot.first_known) == Known::kNot) {
+  while ((task.second ? slot.second_known : slot.first_known) == Known::kNot && LooksAhead(ahead, task.index)) {
     WaitForWakeUp(*ahead.caller_wake_up, *ahead.lock);
     ++ahead.counts.wake_ups;
   }
@@ -381,12 +430,21 @@ std::shared_ptr<LookAhead> NewLookAhead(std::size_t count, Road road) {
 }
 
 std::string FirstAnswerOf(LookAhead& ahead, std::size_t index) {
-  if (!LooksAhead(ahead, index)) return AskNow(ahead, index, [&] { return ahead.road.first(index); });
   std::string first;
   bool out_of_memory = false;
   {
-    Held held(*ahead.lock);
+    std::optional<Held> held;
+    if (ahead.ever_ahead) held.emplace(*ahead.lock);
+    if (!ahead.ever_ahead || !LooksAhead(ahead, index)) {
+      held.reset();
+      return AskNow(ahead, index, [&] { return ahead.road.first(index); });
+    }
     Slot& slot = WaitFor(ahead, Task{index, false});
+    if (!LooksAhead(ahead, index)) {
+      // Stood down before a worker took it: the caller asks it.
+      held.reset();
+      return AskNow(ahead, index, [&] { return ahead.road.first(index); });
+    }
     if (slot.first_known == Known::kAskAlone) {
       slot.first = AskAlone(ahead, [&] { return ahead.road.first(index); });
       slot.first_known = Known::kYes;
@@ -399,12 +457,16 @@ std::string FirstAnswerOf(LookAhead& ahead, std::size_t index) {
 }
 
 std::string SecondAnswerOf(LookAhead& ahead, std::size_t index, const std::string& first_answer) {
-  if (!LooksAhead(ahead, index)) {
-    return AskNow(ahead, index, [&] { return ahead.road.second(index, first_answer); });
-  }
   Slot taken;
   {
-    Held held(*ahead.lock);
+    std::optional<Held> held;
+    if (ahead.ever_ahead) held.emplace(*ahead.lock);
+    // The argument's first answer came from a worker exactly where its second does: a stand-down takes
+    // no argument a worker has begun.
+    if (!ahead.ever_ahead || !LooksAhead(ahead, index)) {
+      held.reset();
+      return AskNow(ahead, index, [&] { return ahead.road.second(index, first_answer); });
+    }
     Slot& slot = WaitFor(ahead, Task{index, true});
     if (slot.second_known == Known::kAskAlone) {
       slot.second = AskAlone(ahead, [&] { return ahead.road.second(index, first_answer); });

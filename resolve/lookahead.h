@@ -4,8 +4,10 @@
 // so what it writes is what a run that asks one lookup at a time writes.
 //
 // A run answered from near by (the hosts file: microseconds a lookup) never looks ahead and starts no
-// thread: workers start only once a lookup has taken longer than a local answer can (kSlowLookup) while
-// waiting for its answer, and only where the system's lookups may overlap (resolve/sockets.h).
+// thread: workers start only once a lookup has waited for its answer longer than a local answer can take
+// (kSlowLookup), not merely been slow on a busy machine (resolve/threads.h tells the two apart), and only
+// where the system's lookups may overlap (resolve/sockets.h). Once answers are near again (kNearAgain
+// quick lookups in a row), the workers stand down and the caller asks alone until a lookup waits again.
 //
 // Side by side must never change an answer. A resolver path has a capacity: a forwarder in front of the
 // name server (dnsmasq forwards 150 queries at once by default) refuses what it cannot take, a server
@@ -28,6 +30,7 @@
 // A lookup from the hosts file takes well under a millisecond, even for a file of thousands of lines; a
 // round trip to a name server of another machine takes milliseconds or more.
 constexpr std::chrono::milliseconds kSlowLookup{4};
+constexpr std::size_t kNearAgain = 64;
 // A "try again" that took this long was a time-out: the resolver heard nothing (a refusal or a server's
 // failure comes back within a round trip). The C libraries wait at least a second for a reply.
 constexpr std::chrono::milliseconds kSilence{900};
@@ -108,5 +111,7 @@ struct LookAheadCounts {
   std::size_t most_window = 0;   // the largest the window grew
   std::size_t asked_again = 0;   // lookups asked again after a "try again"
   std::size_t wake_ups = 0;      // times a waiting thread (caller or worker) was woken
+  std::size_t stood_down = 0;    // times the workers stood down, answers being near again
+  std::size_t started = 0;       // times looking ahead started
 };
 LookAheadCounts CountsOf(const LookAhead& ahead);

@@ -3,6 +3,7 @@
 // Windows' own calls in threads_win32.cc, so that the .exe needs no threading DLL of the compiler's.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,9 +45,15 @@ void DetachThread(Thread* thread);
 // space, the stacks, the C library's per-thread memory and the run's own must all fit in what is left.
 std::size_t WorkersTheSystemAllows(std::size_t stack_size);
 
-// How often the process has waited for something (a reply from a name server, a full pipe), as opposed
-// to being put aside for other work: the system's count of voluntary context switches. Asked while the
-// run is still one thread, before any worker starts, so the process's count is that thread's. A lookup
-// that took long without waiting was slowed by a busy machine, not by a far name server. Where the
-// system keeps no such count it grows by one at every call, and time alone decides.
-std::uint64_t TimesTheProcessWaited();
+// A reading of the calling thread's clocks, from which WaitedAtLeast tells whether, between two readings,
+// the thread waited for something (a reply from a name server) rather than running or being put aside
+// for other work on a busy machine. A lookup that took long without waiting was slowed by the machine's
+// load, not by a far name server. What the numbers are is the platform's.
+struct WaitReading {
+  std::int64_t elapsed_ns = 0;  // a monotonic clock
+  std::int64_t other_ns = 0;    // the platform's second clock
+  bool known = false;
+  bool counts_waits = false;    // other_ns is a count of the process's waits, not a time
+};
+WaitReading ReadWaitClocks();
+bool WaitedAtLeast(const WaitReading& before, const WaitReading& after, std::chrono::nanoseconds at_least);

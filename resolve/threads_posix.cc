@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -114,8 +115,53 @@ std::size_t WorkersTheSystemAllows(std::size_t stack_size) {
   return workers;
 }
 
-std::uint64_t TimesTheProcessWaited() {
+namespace {
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Linux's scheduler statistics of the calling thread: the time it ran and the time it waited for a
+// processor, in nanoseconds (/proc/thread-self/schedstat). What is left of the time that passed is
+// time it slept: waited for something. None where the system does not say.
+std::optional<std::int64_t> RunningOrRunnable() {
+  FILE* stats = std::fopen("/proc/thread-self/schedstat", "r");
+  if (stats == nullptr) return std::nullopt;
+  unsigned long long ran = 0;
+  unsigned long long waited_for_a_processor = 0;
+  const bool read = std::fscanf(stats, "%llu %llu", &ran, &waited_for_a_processor) == 2;
+  static_cast<void>(std::fclose(stats));
+  if (!read) return std::nullopt;
+  return static_cast<std::int64_t>(ran + waited_for_a_processor);
+}
+
+}  // namespace
+
+WaitReading ReadWaitClocks() {
+  WaitReading reading;
+  reading.elapsed_ns = Now();
+  if (const std::optional<std::int64_t> busy = RunningOrRunnable()) {
+    reading.other_ns = *busy;
+    reading.known = true;
+    return reading;
+  }
+  // Elsewhere (the BSDs): the process's count of its voluntary context switches, asked while the run
+  // is one thread. A busy machine can fool that now and then; the window stands down again.
   rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-  return static_cast<std::uint64_t>(usage.ru_nvcsw);
+  if (getrusage(RUSAGE_SELF, &usage) == 0) {
+    reading.other_ns = static_cast<std::int64_t>(usage.ru_nvcsw);
+    reading.known = true;
+    reading.counts_waits = true;
+  }
+  return reading;
+}
+
+bool WaitedAtLeast(const WaitReading& before, const WaitReading& after, std::chrono::nanoseconds at_least) {
+  if (!before.known || !after.known) return false;
+  if (before.counts_waits || after.counts_waits) {
+    return after.elapsed_ns - before.elapsed_ns >= at_least.count() && after.other_ns != before.other_ns;
+  }
+  const std::int64_t slept = (after.elapsed_ns - before.elapsed_ns) - (after.other_ns - before.other_ns);
+  return slept >= at_least.count();
 }

@@ -2,6 +2,7 @@
 // would bring a DLL of their own.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "resolve/thread_start.h"
@@ -74,8 +75,36 @@ void DetachThread(Thread* thread) {
 // started (StartThread says so).
 std::size_t WorkersTheSystemAllows(std::size_t /*stack_size*/) { return SIZE_MAX; }
 
-// Windows keeps no count of a process's waits that is cheap to read: time alone decides.
-std::uint64_t TimesTheProcessWaited() {
-  static std::uint64_t calls = 0;
-  return ++calls;
+namespace {
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+// Windows keeps no time a thread waited for a processor. What it keeps is the processors' idle time
+// (GetSystemTimes, all processors summed, in 100 ns): a lookup that was slow while processors stood idle
+// did not wait for a processor, it waited for an answer. On a machine so busy that no processor is ever
+// idle, a far name server is not told from the load either, and the lookups go one at a time.
+WaitReading ReadWaitClocks() {
+  WaitReading reading;
+  reading.elapsed_ns = Now();
+  FILETIME idle;
+  FILETIME kernel;
+  FILETIME user;
+  if (GetSystemTimes(&idle, &kernel, &user) != 0) {
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(idle.dwHighDateTime) << 32) | idle.dwLowDateTime;
+    reading.other_ns = static_cast<std::int64_t>(ticks * 100);
+    reading.known = true;
+  }
+  return reading;
+}
+
+// Slow, and for at least half of that time a processor stood idle.
+bool WaitedAtLeast(const WaitReading& before, const WaitReading& after, std::chrono::nanoseconds at_least) {
+  if (!before.known || !after.known) return false;
+  const std::int64_t elapsed = after.elapsed_ns - before.elapsed_ns;
+  return elapsed >= at_least.count() && (after.other_ns - before.other_ns) * 2 >= elapsed;
 }

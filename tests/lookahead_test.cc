@@ -426,3 +426,47 @@ TEST_F(SideBySide, EachAnswerAndEachFreedSlotWakesOneThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start rule: a lookup slowed by a busy machine (it runs, or waits for a processor, for the whole of
+// its time) is not one that waits for a far name server.
+TEST_F(SideBySide, LookupsSlowedByABusyMachineStartNoWorker) {
+  arguments_.resize(40);
+  TheFakeResolver().delay = [](const std::string&) { return microseconds(milliseconds(10)); };
+  TheFakeResolver().delay_running = true;
+  RunAll();
+  EXPECT_EQ(TheFakeResolver().most_in_flight, 1);
+}
+
+// One far answer, then answers from near by: the workers start, then stand down, and the caller asks
+// alone again; far answers later (host-25, host-250 to 259 and the addresses of 250 on) start them again. Every line stays as one at a time.
+TEST_F(SideBySide, WorkersStandDownOnceAnswersAreNearAgainAndStartAgainWhenFar) {
+  const std::string expected = OneAtATime();
+  TheFakeResolver().delay = [](const std::string& call) {
+    const bool far = call == "name host-0.test" || call.rfind("name host-25", 0) == 0 ||
+                     call.rfind("address 198.51.101.", 0) == 0;
+    return far ? microseconds(milliseconds(10)) : microseconds(0);
+  };
+  Road road;
+  road.first = [this](std::size_t index) {
+    return arguments_[index].rfind("host-", 0) == 0 ? HostToAddress(arguments_[index]) : AddressToHost(arguments_[index]);
+  };
+  road.second = [this](std::size_t index, const std::string& first) {
+    return arguments_[index].rfind("host-", 0) == 0 ? AddressToHost(first) : HostToAddress(first);
+  };
+  const std::shared_ptr<LookAhead> ahead = NewLookAhead(arguments_.size(), road);
+  std::string written;
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
+    const std::string first = FirstAnswerOf(*ahead, i);
+    const std::string second = SecondAnswerOf(*ahead, i, first);
+    written += arguments_[i] + "=" + first + "\n" + first + "=" + second + "\n===========================\n";
+  }
+  FinishLookingAhead(*ahead);
+  EXPECT_NE(expected.find(written), std::string::npos);
+  const LookAheadCounts counts = CountsOf(*ahead);
+  EXPECT_GE(counts.stood_down, 1U);
+  EXPECT_EQ(counts.started, 2U);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@ void ResetFakeResolver() {
   fake.start_fails = false;
   fake.lookups_may_overlap = true;
   fake.delay = nullptr;
+  fake.delay_running = false;
   fake.try_again = nullptr;
   fake.out_of_memory.clear();
   fake.calls.clear();
@@ -46,6 +47,7 @@ template <typename Value>
 Reply<Value> Query(const std::string& call, const std::function<std::optional<Value>(const FakeResolver&)>& look_up) {
   FakeResolver& fake = TheFakeResolver();
   std::function<std::chrono::microseconds(const std::string&)> delay;
+  bool delay_running = false;
   bool try_again = false;
   {
     const std::lock_guard<std::mutex> held(fake.calls_lock);
@@ -53,9 +55,16 @@ Reply<Value> Query(const std::string& call, const std::function<std::optional<Va
     ++fake.in_flight;
     if (fake.in_flight > fake.most_in_flight) fake.most_in_flight = fake.in_flight;
     delay = fake.delay;
+    delay_running = fake.delay_running;
     try_again = fake.try_again && fake.try_again(call, fake.in_flight);
   }
-  if (delay) std::this_thread::sleep_for(delay(call));
+  if (delay && delay_running) {
+    const auto until = std::chrono::steady_clock::now() + delay(call);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  } else if (delay) {
+    std::this_thread::sleep_for(delay(call));
+  }
   Reply<Value> reply;
   bool out_of_memory = false;
   {

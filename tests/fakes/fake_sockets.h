@@ -20,6 +20,9 @@ struct FakeResolver {
   std::vector<std::string> out_of_memory;
   // How long a query waits before it answers ("name <query>" or "address <dotted>"); none by default.
   std::function<std::chrono::microseconds(const std::string& call)> delay;
+  // Whether the delay is spent running (a lookup slowed by a busy machine) rather than asleep (one that
+  // waits for a far name server).
+  bool delay_running = false;
   // Whether a query, asked with `in_flight` queries in flight (itself included), is told "try again"
   // instead of its answer: a name server that fails, or a forwarder that refuses beyond its limit.
   std::function<bool(const std::string& call, int in_flight)> try_again;

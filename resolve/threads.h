@@ -45,6 +45,10 @@ void DetachThread(Thread* thread);
 // space, the stacks, the C library's per-thread memory and the run's own must all fit in what is left.
 std::size_t WorkersTheSystemAllows(std::size_t stack_size);
 
+// Makes every thread allocate from one malloc arena, where the C library would give each its own
+// (glibc: malloc_arenas_glibc.cc; elsewhere nothing to do, malloc_arenas_other.cc).
+void ShareOneMallocArena();
+
 // A reading of the calling thread's clocks, from which WaitedAtLeast tells whether, between two readings,
 // the thread waited for something (a reply from a name server) rather than running or being put aside
 // for other work on a busy machine. A lookup that took long without waiting was slowed by the machine's

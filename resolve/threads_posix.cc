@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -93,19 +94,34 @@ std::optional<std::size_t> AddressSpaceInUse() {
 
 }  // namespace
 
+// How many of the descriptors below `limit` are open now (a small limit only: each is one call).
+std::size_t DescriptorsOpen(std::size_t limit) {
+  std::size_t open = 0;
+  for (std::size_t descriptor = 0; descriptor < limit; ++descriptor) {
+    if (fcntl(static_cast<int>(descriptor), F_GETFD) != -1) ++open;
+  }
+  return open;
+}
+
 std::size_t WorkersTheSystemAllows(std::size_t stack_size) {
   std::size_t workers = SIZE_MAX;
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    // Two descriptors a lookup, and some left for the process itself.
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 4096) {
+    // A lookup holds at most two descriptors at once: its socket (UDP, or TCP for a long answer) and
+    // the hosts file, read before it; and the caller's own lookup as many. Those open now (standard
+    // input, output and error, a shell's leftovers) are counted, not guessed.
     const auto descriptors = static_cast<std::size_t>(limit.rlim_cur);
-    workers = descriptors > 32 ? (descriptors - 32) / 2 : 0;
+    const std::size_t used = DescriptorsOpen(descriptors) + 2;
+    workers = descriptors > used ? (descriptors - used) / 2 : 0;
   }
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    // Room kept for the run itself and for one malloc arena of glibc's (64 MiB of address space, taken
-    // by the first thread that allocates), then a stack and its guard, descriptors and thread-local
-    // storage for each worker. Where the use cannot be read, nothing is risked.
-    constexpr std::size_t kKept = std::size_t{80} << 20;
+    // Under the limit every thread allocates from the one arena (glibc would reserve 64 MiB for each
+    // thread's own), and room is kept for the run's own memory and the C library's (a resolver's
+    // buffers, a name-service module loaded by the first lookup); then a stack and its guard,
+    // descriptors and thread-local storage for each worker. Where the use cannot be read, nothing is
+    // risked.
+    ShareOneMallocArena();
+    constexpr std::size_t kKept = std::size_t{8} << 20;
     const std::size_t per_worker = stack_size + (std::size_t{64} << 10);
     const std::optional<std::size_t> used = AddressSpaceInUse();
     const auto allowed = static_cast<std::size_t>(limit.rlim_cur);

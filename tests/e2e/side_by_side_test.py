@@ -413,6 +413,47 @@ class OnThisSystem(unittest.TestCase):
         self.assertEqual(far.returncode, 0)
         self.assertGreater(far_threads, 10)
 
+    def threads_of(self, arguments, resolv_conf=FAST_RESOLVER, prefix=""):
+        """The run's result and the threads it started (the preloaded counter)."""
+        if THREAD_COUNTER is None or expected.EMULATOR or os.environ.get("TWOWAY_RESOLVER") == "musl":
+            raise unittest.SkipTest("a static or emulated binary takes no preloaded library; the glibc build counts")
+        with tempfile.TemporaryDirectory() as folder:
+            counted = os.path.join(folder, "threads")
+            env = {**os.environ, "LD_PRELOAD": THREAD_COUNTER, "TWOWAY_THREAD_COUNT": counted}
+            command = ["sh", "-c", f'{prefix} exec "$@"', "sh", *expected.command(TWOWAY)]
+            result = run(arguments, resolv_conf, env=env, command=command)
+            with open(counted) as count:
+                return result, int(count.read())
+
+    def test_a_run_from_the_hosts_file_on_a_busy_machine_starts_no_thread(self):
+        # Six processes that never wait, on a machine of fewer processors: the lookups are put aside
+        # for them again and again, and slow; none waits for an answer.
+        hogs = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(6)]
+        try:
+            for attempt in range(5):
+                result, threads = self.threads_of(["files.test", "192.0.2.20", "localhost"] * 1000)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(threads, 0, f"run {attempt}")
+        finally:
+            for hog in hogs:
+                hog.kill()
+                hog.wait()
+
+    def test_a_small_limit_on_descriptors_or_address_space_leaves_fewer_workers_not_none(self):
+        table = Table(300, 2)
+        for limit in ("ulimit -n 32 &&", "ulimit -v 60000 &&"):
+            if "-v" in limit and os.environ.get("TWOWAY_SANITIZED") == "1":
+                continue
+            with self.subTest(limit=limit), dns_server.NameServer(SERVER, table.answers(), delay=lambda name: 0.02):
+                started = time.monotonic()
+                result, threads = self.threads_of(table.arguments, prefix=limit)
+                took = time.monotonic() - started
+                print(f"\n{limit} {took:.2f} s, {threads} threads", file=sys.stderr)
+                self.assertEqual(result.stdout, SideBySide.expected_output(SideBySide(), table))
+                self.assertGreater(threads, 4)
+                # One at a time, 300 names 20 ms away take 12 s.
+                self.assertLess(took, 6.0)
+
     def test_memory_running_out_inside_the_resolver_ends_the_run_other_failures_are_no_answer(self):
         if FAILING_HOST_CALLS is None:
             raise unittest.SkipTest("a static or emulated binary takes no preloaded library; the glibc build's")

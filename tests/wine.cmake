@@ -60,7 +60,7 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVI
 set(wine_parts
   "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports OutOfMemory NonBlockingPipe TheExe"
   "console:Console UnicodeCommandLine Utf8CodePage SideBySide"
-  "limited_paths:LimitedPaths TryAgain"
+  "limited_paths:LimitedPaths TryAgain Threads"
   "code_pages:DoubleByteCodePage CodePageTables WhatCannotBeSeen")
 foreach(part IN LISTS wine_parts)
   string(REGEX REPLACE ":.*" "" name "${part}")

@@ -12,8 +12,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
+import dns_server
 import expected
 import side_by_side_test
 
@@ -628,6 +630,40 @@ class TryAgain(side_by_side_test.TryAgain):
                                            command=["wine", HOST_ERROR_PROBE])
         said = dict(line.split(" ", 1) for line in result.stdout.decode().splitlines() if " " in line)
         self.assertEqual([said.get(name) for name in self.NAMES], self.SAYS["glibc"], result.stdout)
+
+
+class Threads(unittest.TestCase):
+    """The threads twoway.exe starts, seen from Linux (Wine's threads are the process's own tasks),
+    sampled every two milliseconds while it runs: a worker lives for 64 lookups at least."""
+
+    def most_threads(self, arguments):
+        process = side_by_side_test.runs(arguments, side_by_side_test.FAST_RESOLVER, command=["wine", TWOWAY_EXE],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        most = 0
+        while process.poll() is None:
+            try:
+                most = max(most, len(os.listdir(f"/proc/{process.pid}/task")))
+            except FileNotFoundError:
+                pass
+            time.sleep(0.002)
+        self.assertEqual(process.returncode, 0)
+        return most
+
+    def test_a_run_from_the_hosts_file_on_a_busy_machine_starts_no_thread(self):
+        alone = self.most_threads(["localhost"])
+        hogs = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(6)]
+        try:
+            for attempt in range(3):
+                self.assertEqual(self.most_threads(["files.test", "192.0.2.20", "localhost"] * 1000), alone,
+                                 f"run {attempt}")
+        finally:
+            for hog in hogs:
+                hog.kill()
+                hog.wait()
+        # The same count sees the workers of a run whose answers come from afar.
+        table = side_by_side_test.Table(60, 1)
+        with dns_server.NameServer(side_by_side_test.SERVER, table.answers(), delay=lambda name: 0.02):
+            self.assertGreater(self.most_threads(table.arguments), alone + 4)
 
 
 def report_on_console(program, env=None):

@@ -13,6 +13,7 @@ name server over a run.
 
 import os
 import random
+import resource
 import shutil
 import subprocess
 import sys
@@ -79,8 +80,14 @@ def resolver(address):
 
 def run_counted(command):
     """Wall time, CPU time (user and system) and voluntary context switches of one run, and its output."""
+    def room_for_many_arguments():
+        # The kernel takes a quarter of the stack's limit for the arguments: 100,000 names need more
+        # than the usual 2 MiB.
+        resource.setrlimit(resource.RLIMIT_STACK, (64 << 20, resource.getrlimit(resource.RLIMIT_STACK)[1]))
+
     started = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               preexec_fn=room_for_many_arguments)
     out = process.stdout.read()
     _, _, usage = os.wait4(process.pid, 0)
     return (time.perf_counter() - started, usage.ru_utime + usage.ru_stime, usage.ru_nvcsw), out
@@ -151,6 +158,31 @@ def limited(binary):
         results[path] = (figures, right, of, waiting)
     resolver(SERVER)
     return results
+
+
+def cost(binary, floor):
+    """What lookups side by side cost beyond their answers: twoway against the threaded floor program
+    (the same calls on 256 threads, nothing written, no order kept), far names, REPEATS runs each
+    (100,000 names: three)."""
+    results = {}
+    for count, repeats in ((1000, REPEATS), (100000, 3)):
+        names, answers = table(count)
+        for program, command in (("twoway", [binary]), ("floor, 256 threads", [floor])):
+            figures = []
+            for repeat in range(repeats):
+                seeded = random.Random(repeat)
+                with dns_server.NameServer(SERVER, answers, delay=lambda name: seeded.uniform(0.015, 0.025)):
+                    figures.append(run_counted([*command, *names])[0])
+            results[(count, program)] = figures
+    return results
+
+
+def cost_table(results):
+    lines = ["| far names | program | wall time | CPU time | voluntary switches |", "|---|---|---|---|---|"]
+    for (count, program), figures in results.items():
+        lines.append(f"| {count:,} | {program} | {spread([f[0] for f in figures], 's', 3)} | "
+                     f"{spread([f[1] for f in figures], 's', 3)} | {spread([f[2] for f in figures], '', 0).strip()} |")
+    return lines
 
 
 def spread(values, unit, digits):
@@ -228,6 +260,7 @@ def chart(rows, path):
 def main():
     binary, results, svg = sys.argv[1:4]
     window_svg = sys.argv[4] if len(sys.argv) > 4 else None
+    floor = sys.argv[5] if len(sys.argv) > 5 else None
     if shutil.which("adnshost") is None:
         sys.exit("far.py: adnshost is missing (Debian: adns-tools)")
     # The bench's name server in place of the fixture's resolv.conf, for this namespace alone.
@@ -247,6 +280,8 @@ def main():
                  f"{rows[('silent', 6, 'getent hosts')]:.2f} s | - |")
     limited_results = limited(binary)
     lines += ["", *limited_table(limited_results)]
+    if floor:
+        lines += ["", *cost_table(cost(binary, floor))]
     text = "\n".join(lines) + "\n"
     print(text)
     with open(results, "w") as out:

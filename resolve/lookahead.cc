@@ -82,7 +82,7 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
   // The caller's alone: whether workers were ever started, whether its next lookup is to be measured
   // (resolve/threads.h), and the threads to join.
   bool ever_ahead = false;
-  bool measure_next = true;
+  std::size_t to_measure = 1;  // how many of the caller's next lookups are measured
   std::vector<Thread*> threads;
 
   Lock* lock = NewLock();
@@ -318,7 +318,10 @@ void Work(void* shared) {
     Acquire(*ahead.lock);
 
     if (!answer.try_again && !out_of_memory && took > kSlowLookup) ++ahead.answered_from_afar;
-    ahead.fast_in_a_row = took > kSlowLookup ? 0 : ahead.fast_in_a_row + 1;
+    // Arguments answered near by in a row, judged by their first lookups: a second may be near where the
+    // first was far (a far name's address in the hosts file), and a "try again" says nothing of where
+    // the answers are.
+    if (!task.second && !answer.try_again) ahead.fast_in_a_row = took > kSlowLookup ? 0 : ahead.fast_in_a_row + 1;
     if (ahead.fast_in_a_row >= kNearAgain && ahead.end_ahead > ahead.next_to_ask) StandDown(ahead);
     --ahead.in_flight;
     if (ahead.holding && ahead.in_flight == 0) WakeOne(*ahead.caller_wake_up);
@@ -362,24 +365,27 @@ bool LooksAhead(const LookAhead& ahead, std::size_t index) {
   return index >= ahead.first_ahead && index < ahead.end_ahead;
 }
 
-// A lookup the caller asks itself, alone: its "try again" is final. Where workers could start, a lookup
-// that took long is looked at: the next one's clocks are read before and after (resolve/threads.h), and
-// if it waited for its answer rather than for a processor, the workers start for the arguments after
-// it. The first lookup of a run is measured so. A lookup that is quick costs no system call for it; a
-// single shot never.
+// A lookup the caller asks itself, alone: its "try again" is final. Where workers could start, the
+// caller's lookups after a slow one are looked at, up to kMeasured of them: their clocks are read before
+// and after (resolve/threads.h), and the first that is slow decides: if it waited for its answer rather
+// than for a processor, the workers start for the arguments after it. (The lookup right after a slow
+// one may well be quick: a far name's address named in the hosts file.) The run's first lookup is
+// measured so. A quick lookup that follows quick ones costs no system call for it; a single shot never.
+constexpr std::size_t kMeasured = 4;
+
 template <typename Lookup>
 std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
   const bool may_start = index + 2 < ahead.count;
-  const bool measured = may_start && ahead.measure_next;
+  const bool measured = may_start && ahead.to_measure > 0;
   const WaitReading before = measured ? ReadWaitClocks() : WaitReading{};
   const auto started = std::chrono::steady_clock::now();
   std::string answer = lookup().text;
   const bool slow = std::chrono::steady_clock::now() - started > kSlowLookup;
   if (measured) {
-    ahead.measure_next = false;
+    ahead.to_measure = slow ? 0 : ahead.to_measure - 1;
     if (slow && WaitedAtLeast(before, ReadWaitClocks(), kSlowLookup)) StartLookingAhead(ahead, index + 1);
   } else if (may_start && slow) {
-    ahead.measure_next = true;
+    ahead.to_measure = kMeasured;
   }
   return answer;
 }

@@ -7,7 +7,8 @@
 // thread: workers start only once a lookup has waited for its answer longer than a local answer can take
 // (kSlowLookup), not merely been slow on a busy machine (resolve/threads.h tells the two apart), and only
 // where the system's lookups may overlap (resolve/sockets.h). Once answers are near again (kNearAgain
-// quick lookups in a row), the workers stand down and the caller asks alone until a lookup waits again.
+// arguments in a row whose first lookup was quick), the workers stand down and the caller asks alone
+// until a lookup waits again.
 //
 // Side by side must never change an answer. A resolver path has a capacity: a forwarder in front of the
 // name server (dnsmasq forwards 150 queries at once by default) refuses what it cannot take, a server

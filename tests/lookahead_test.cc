@@ -288,10 +288,11 @@ TEST(WindowPolicy, TryAgainIsFinalAloneOrFromASilentPathElseAskedAgainThenAlone)
 // front of a name server whose answers come late.
 class BehindAForwarder : public SideBySide {
  protected:
-  // Queries beyond `limit` in flight are told "try again", as dnsmasq refuses what its table of
+  // Queries beyond `limit` in flight are told "try again" at once, as dnsmasq refuses what its table of
   // forwarded queries cannot hold.
   void LimitTo(int limit) {
     TheFakeResolver().try_again = [limit](const std::string&, int in_flight) { return in_flight > limit; };
+    TheFakeResolver().try_again_at_once = true;
   }
 };
 
@@ -467,6 +468,25 @@ TEST_F(SideBySide, WorkersStandDownOnceAnswersAreNearAgainAndStartAgainWhenFar) 
   const LookAheadCounts counts = CountsOf(*ahead);
   EXPECT_GE(counts.stood_down, 1U);
   EXPECT_EQ(counts.started, 2U);
+}
+
+}  // namespace
+
+namespace {
+
+// Far names whose addresses are answered near by (the hosts file names them), behind a forwarder that
+// refuses beyond 20: quick second lookups and quick refusals are no sign that the answers are near, and
+// the workers keep looking ahead. One at a time this is three seconds.
+TEST_F(BehindAForwarder, FarNamesWithNearAddressesKeepTheWorkersLookingAhead) {
+  const std::string expected = OneAtATime();
+  LimitTo(20);
+  TheFakeResolver().delay = [](const std::string& call) {
+    return call.rfind("name ", 0) == 0 ? microseconds(milliseconds(10)) : microseconds(0);
+  };
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(LinesNotAsIn(RunAll(), expected), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_GT(TheFakeResolver().most_in_flight, 10);
 }
 
 }  // namespace

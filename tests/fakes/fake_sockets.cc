@@ -21,6 +21,7 @@ void ResetFakeResolver() {
   fake.delay = nullptr;
   fake.delay_running = false;
   fake.try_again = nullptr;
+  fake.try_again_at_once = false;
   fake.out_of_memory.clear();
   fake.calls.clear();
   fake.most_in_flight = 0;
@@ -57,6 +58,7 @@ Reply<Value> Query(const std::string& call, const std::function<std::optional<Va
     delay = fake.delay;
     delay_running = fake.delay_running;
     try_again = fake.try_again && fake.try_again(call, fake.in_flight);
+    if (try_again && fake.try_again_at_once) delay = nullptr;
   }
   if (delay && delay_running) {
     const auto until = std::chrono::steady_clock::now() + delay(call);

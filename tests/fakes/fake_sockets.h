@@ -26,6 +26,8 @@ struct FakeResolver {
   // Whether a query, asked with `in_flight` queries in flight (itself included), is told "try again"
   // instead of its answer: a name server that fails, or a forwarder that refuses beyond its limit.
   std::function<bool(const std::string& call, int in_flight)> try_again;
+  // Whether "try again" comes back at once, as a forwarder's refusal does, rather than after the delay.
+  bool try_again_at_once = false;
   // "start", "name <query>", "address <dotted>", in the order they were made.
   std::vector<std::string> calls;
   std::mutex calls_lock;

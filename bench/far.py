@@ -202,12 +202,14 @@ def limited_table(results):
 
 def window_chart(results, path):
     import matplotlib
-    matplotlib.use("svg")
+    matplotlib.use("agg")
     import matplotlib.pyplot as plot
     matplotlib.rcParams["svg.hashsalt"] = "twoway"
     figure, axes = plot.subplots(figsize=(7, 4.5))
     for (name, (_, _, _, waiting)), style in zip(results.items(), ("-", "--", "-.", ":")):
-        axes.plot([t for t, _ in waiting], [n for _, n in waiting], style, label=name, linewidth=1)
+        # Steps: the count holds from one question to the next (a time-out leaves a flat stretch).
+        axes.plot([t for t, _ in waiting], [n for _, n in waiting], style, label=name, linewidth=1,
+                  drawstyle="steps-post")
     axes.set_xlabel("seconds since the name server started")
     axes.set_ylabel("questions waiting at the name server")
     axes.set_title(f"Questions in flight over a run of {LIMITED_NAMES:,} names", fontsize="medium")

@@ -31,7 +31,8 @@ void LookUp(char** names, std::size_t count) {
     }
     char address[4];
     std::memcpy(address, result->h_addr_list[0], sizeof address);
-    if (gethostbyaddr_r(address, sizeof address, AF_INET, &entry, buffer, sizeof buffer, &result, &error) == 0 &&
+    if (gethostbyaddr_r(address, sizeof address, AF_INET, &entry, buffer, sizeof buffer, &result, &error) ==
+            0 &&
         result != nullptr) {
       ++answered;
     }

@@ -99,7 +99,7 @@ struct LookAhead : std::enable_shared_from_this<LookAhead> {
   std::size_t fast_in_a_row = 0;
   Window window;
   std::size_t in_flight = 0;
-  std::uint64_t asked = 0;     // lookups asked so far
+  std::uint64_t asked = 0;  // lookups asked so far
   // Lookups a name server answered (not "try again"): those that took a round trip. One answered at once
   // (the hosts file, or the empty name, which asks nothing) says nothing of the path.
   std::uint64_t answered_from_afar = 0;
@@ -227,7 +227,8 @@ struct Asked {
 
 // A worker's lookup has come back: its outcome is kept, or it is asked again; gives the lookup this
 // worker asks next, its argument's second.
-std::optional<Task> HandBack(LookAhead& ahead, Task task, Answer answer, bool out_of_memory, const Asked& asked) {
+std::optional<Task> HandBack(LookAhead& ahead, Task task, Answer answer, bool out_of_memory,
+                             const Asked& asked) {
   if (answer.try_again && !out_of_memory) {
     ++task.tries;
     switch (JudgeTryAgain(asked.peak, asked.silent, task.tries)) {
@@ -246,7 +247,8 @@ std::optional<Task> HandBack(LookAhead& ahead, Task task, Answer answer, bool ou
     }
   } else if (!out_of_memory) {
     ahead.window = AfterAnswer(ahead.window);
-    ahead.counts.most_window = std::max(ahead.counts.most_window, static_cast<std::size_t>(ahead.window.size));
+    ahead.counts.most_window =
+        std::max(ahead.counts.most_window, static_cast<std::size_t>(ahead.window.size));
   }
   Keep(ahead, task, Known::kYes, std::move(answer.text), out_of_memory);
   if (task.second) return std::nullopt;
@@ -321,7 +323,8 @@ void Work(void* shared) {
     // Arguments answered near by in a row, judged by their first lookups: a second may be near where the
     // first was far (a far name's address in the hosts file), and a "try again" says nothing of where
     // the answers are.
-    if (!task.second && !answer.try_again) ahead.fast_in_a_row = took > kSlowLookup ? 0 : ahead.fast_in_a_row + 1;
+    if (!task.second && !answer.try_again)
+      ahead.fast_in_a_row = took > kSlowLookup ? 0 : ahead.fast_in_a_row + 1;
     if (ahead.fast_in_a_row >= kNearAgain && ahead.end_ahead > ahead.next_to_ask) StandDown(ahead);
     --ahead.in_flight;
     if (ahead.holding && ahead.in_flight == 0) WakeOne(*ahead.caller_wake_up);
@@ -394,7 +397,8 @@ std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
 Slot& WaitFor(LookAhead& ahead, const Task& task) {
   Slot& slot = SlotOf(ahead, task.index);
   ahead.caller_waits_for = task;
-  while ((task.second ? slot.second_known : slot.first_known) == Known::kNot && LooksAhead(ahead, task.index)) {
+  while ((task.second ? slot.second_known : slot.first_known) == Known::kNot &&
+         LooksAhead(ahead, task.index)) {
     WaitForWakeUp(*ahead.caller_wake_up, *ahead.lock);
     ++ahead.counts.wake_ups;
   }

@@ -20,7 +20,8 @@ constexpr int kTypePointer = 12;   // T_PTR
 
 bool NoNameWasTryAgain(const unsigned char* address) {
   char name[32];
-  std::snprintf(name, sizeof name, "%u.%u.%u.%u.in-addr.arpa", address[3], address[2], address[1], address[0]);
+  static_cast<void>(std::snprintf(name, sizeof name, "%u.%u.%u.%u.in-addr.arpa", address[3], address[2],
+                                  address[1], address[0]));
   unsigned char answer[512];
   h_errno = 0;
   const int length = res_query(name, kClassInternet, kTypePointer, answer, sizeof answer);

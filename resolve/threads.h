@@ -57,7 +57,7 @@ struct WaitReading {
   std::int64_t elapsed_ns = 0;  // a monotonic clock
   std::int64_t other_ns = 0;    // the platform's second clock
   bool known = false;
-  bool counts_waits = false;    // other_ns is a count of the process's waits, not a time
+  bool counts_waits = false;  // other_ns is a count of the process's waits, not a time
 };
 WaitReading ReadWaitClocks();
 bool WaitedAtLeast(const WaitReading& before, const WaitReading& after, std::chrono::nanoseconds at_least);

@@ -134,7 +134,8 @@ std::size_t WorkersTheSystemAllows(std::size_t stack_size) {
 namespace {
 
 std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -144,11 +145,15 @@ std::int64_t Now() {
 std::optional<std::int64_t> RunningOrRunnable() {
   FILE* stats = std::fopen("/proc/thread-self/schedstat", "r");
   if (stats == nullptr) return std::nullopt;
-  unsigned long long ran = 0;
-  unsigned long long waited_for_a_processor = 0;
-  const bool read = std::fscanf(stats, "%llu %llu", &ran, &waited_for_a_processor) == 2;
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, stats) != nullptr;
   static_cast<void>(std::fclose(stats));
-  if (!read) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long long ran = read ? std::strtoull(line, &end, 10) : 0;
+  if (!read || end == line) return std::nullopt;
+  char* after = nullptr;
+  const unsigned long long waited_for_a_processor = std::strtoull(end, &after, 10);
+  if (after == end) return std::nullopt;
   return static_cast<std::int64_t>(ran + waited_for_a_processor);
 }
 

@@ -78,7 +78,8 @@ std::size_t WorkersTheSystemAllows(std::size_t /*stack_size*/) { return SIZE_MAX
 namespace {
 
 std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

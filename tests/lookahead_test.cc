@@ -86,9 +86,10 @@ class SideBySide : public WithFakes {
     }
     const std::string address = address_of(argument);
     std::string name;
-    if (unsigned a = 0, b = 0, c = 0, d = 0; std::sscanf(address.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4) {
-      name = name_of({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(c),
-                      static_cast<std::uint8_t>(d)});
+    if (unsigned a = 0, b = 0, c = 0, d = 0;
+        std::sscanf(address.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4) {
+      name = name_of({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b),
+                      static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(d)});
     }
     return argument + "=" + address + "\n" + address + "=" + name + "\n";
   }
@@ -258,7 +259,8 @@ TEST(WindowPolicy, FallsToHalfTheLevelThatWasRefusedOnceABurst) {
   window = AfterTryAgain(window, 30, 525, 540);
   EXPECT_EQ(window.size, 15);
   // Never below one.
-  for (std::uint64_t asked = 600; asked < 700; asked += 10) window = AfterTryAgain(window, 1, asked, asked + 1);
+  for (std::uint64_t asked = 600; asked < 700; asked += 10)
+    window = AfterTryAgain(window, 1, asked, asked + 1);
   EXPECT_EQ(window.size, 1);
   EXPECT_TRUE(MayAsk(window, 0));
   EXPECT_FALSE(MayAsk(window, 1));
@@ -271,7 +273,7 @@ TEST(WindowPolicy, TryAgainIsFinalAloneOrFromASilentPathElseAskedAgainThenAlone)
     int tries;
     TryAgain verdict;
   } cases[] = {
-      {1, false, 1, TryAgain::kFinal},     // alone: what the one-at-a-time run gets
+      {1, false, 1, TryAgain::kFinal},  // alone: what the one-at-a-time run gets
       {1, false, 5, TryAgain::kFinal},
       {200, true, 1, TryAgain::kFinal},    // nobody answered while it waited out its time-out
       {2, false, 1, TryAgain::kAskAgain},  // perhaps refused for the load: fewer in flight
@@ -280,7 +282,8 @@ TEST(WindowPolicy, TryAgainIsFinalAloneOrFromASilentPathElseAskedAgainThenAlone)
       {3, false, kTriesSideBySide + 1, TryAgain::kAskAlone},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(JudgeTryAgain(c.peak, c.silent, c.tries), c.verdict) << c.peak << " " << c.silent << " " << c.tries;
+    EXPECT_EQ(JudgeTryAgain(c.peak, c.silent, c.tries), c.verdict)
+        << c.peak << " " << c.silent << " " << c.tries;
   }
 }
 
@@ -311,7 +314,8 @@ TEST_F(BehindAForwarder, EveryLineIsTheOneAtATimeRunsAndTheRunSettlesBelowTheLim
     EXPECT_GT(TheFakeResolver().told_try_again, 0) << "limit " << limit;
     EXPECT_LT(TheFakeResolver().told_try_again, lookups / 4) << "limit " << limit;
     // Found, not hammered: above the limit by at most the first window and one round trip's doubling.
-    EXPECT_LE(TheFakeResolver().most_in_flight, 2 * limit + static_cast<int>(kFirstWindow)) << "limit " << limit;
+    EXPECT_LE(TheFakeResolver().most_in_flight, 2 * limit + static_cast<int>(kFirstWindow))
+        << "limit " << limit;
   }
 }
 
@@ -338,9 +342,11 @@ TEST_F(BehindAForwarder, NamesNeverAnsweredCostOneTimeOutSideBySideNotOneEach) {
   TheFakeResolver().address_of_name["far.test"] = {192, 0, 2, 1};
   TheFakeResolver().delay = [](const std::string& call) {
     return call.find("silent") != std::string::npos ? microseconds(kSilence + milliseconds(50))
-                                                      : microseconds(milliseconds(10));
+                                                    : microseconds(milliseconds(10));
   };
-  TheFakeResolver().try_again = [](const std::string& call, int) { return call.find("silent") != std::string::npos; };
+  TheFakeResolver().try_again = [](const std::string& call, int) {
+    return call.find("silent") != std::string::npos;
+  };
   const auto started = std::chrono::steady_clock::now();
   const std::string written = RunAll();
   const auto took = std::chrono::steady_clock::now() - started;
@@ -362,7 +368,8 @@ TEST_F(SideBySide, WordsThatDidNotArriveExactlyAreNeverAskedAndTakeTheirOwnPlace
     if (name && (i % 37 == 10 || i == 10 + kWindowCeiling)) inexact.insert(i);
   }
   ASSERT_EQ(inexact.count(10 + kWindowCeiling), 1U);
-  for (std::size_t i = 0; i < arguments_.size(); ++i) words.emplace_back(arguments_[i], inexact.count(i) == 0);
+  for (std::size_t i = 0; i < arguments_.size(); ++i)
+    words.emplace_back(arguments_[i], inexact.count(i) == 0);
   // The first far, the rest late and out of order; one slow answer a window's length after a skipped one.
   TheFakeResolver().delay = [this](const std::string& call) {
     if (call == "name " + arguments_[10 + kWindowCeiling + 1]) return microseconds(milliseconds(30));
@@ -441,7 +448,8 @@ TEST_F(SideBySide, LookupsSlowedByABusyMachineStartNoWorker) {
 }
 
 // One far answer, then answers from near by: the workers start, then stand down, and the caller asks
-// alone again; far answers later (host-25, host-250 to 259 and the addresses of 250 on) start them again. Every line stays as one at a time.
+// alone again; far answers later (host-25, host-250 to 259 and the addresses of 250 on) start them again.
+// Every line stays as one at a time.
 TEST_F(SideBySide, WorkersStandDownOnceAnswersAreNearAgainAndStartAgainWhenFar) {
   const std::string expected = OneAtATime();
   TheFakeResolver().delay = [](const std::string& call) {
@@ -451,7 +459,8 @@ TEST_F(SideBySide, WorkersStandDownOnceAnswersAreNearAgainAndStartAgainWhenFar) 
   };
   Road road;
   road.first = [this](std::size_t index) {
-    return arguments_[index].rfind("host-", 0) == 0 ? HostToAddress(arguments_[index]) : AddressToHost(arguments_[index]);
+    return arguments_[index].rfind("host-", 0) == 0 ? HostToAddress(arguments_[index])
+                                                    : AddressToHost(arguments_[index]);
   };
   road.second = [this](std::size_t index, const std::string& first) {
     return arguments_[index].rfind("host-", 0) == 0 ? AddressToHost(first) : HostToAddress(first);

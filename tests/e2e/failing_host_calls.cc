@@ -26,7 +26,8 @@ extern "C" int gethostbyname_r(const char* /*name*/, hostent* /*entry*/, char* /
   return Fail(result, host_error);
 }
 
-extern "C" int gethostbyaddr_r(const void* /*address*/, socklen_t /*length*/, int /*family*/, hostent* /*entry*/,
-                               char* /*buffer*/, size_t /*size*/, hostent** result, int* host_error) {
+extern "C" int gethostbyaddr_r(const void* /*address*/, socklen_t /*length*/, int /*family*/,
+                               hostent* /*entry*/, char* /*buffer*/, size_t /*size*/, hostent** result,
+                               int* host_error) {
   return Fail(result, host_error);
 }

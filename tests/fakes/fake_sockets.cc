@@ -45,7 +45,8 @@ namespace {
 // Records the call, waits as long as the test wants that query to take, and gives the table's answer
 // (read under the lock: the next test may be setting up while an abandoned lookup ends), or "try again".
 template <typename Value>
-Reply<Value> Query(const std::string& call, const std::function<std::optional<Value>(const FakeResolver&)>& look_up) {
+Reply<Value> Query(const std::string& call,
+                   const std::function<std::optional<Value>(const FakeResolver&)>& look_up) {
   FakeResolver& fake = TheFakeResolver();
   std::function<std::chrono::microseconds(const std::string&)> delay;
   bool delay_running = false;
@@ -110,9 +111,8 @@ Reply<Ipv4Address> QueryAddressOfName(const std::string& name) {
 }
 
 Reply<std::string> QueryNameOfAddress(const Ipv4Address& address) {
-  return Query<std::string>(
-      "address " + DottedAddress(address), [&address](const FakeResolver& fake) {
-        const auto found = fake.name_of_address.find(address);
-        return found == fake.name_of_address.end() ? std::nullopt : std::optional<std::string>(found->second);
-      });
+  return Query<std::string>("address " + DottedAddress(address), [&address](const FakeResolver& fake) {
+    const auto found = fake.name_of_address.find(address);
+    return found == fake.name_of_address.end() ? std::nullopt : std::optional<std::string>(found->second);
+  });
 }

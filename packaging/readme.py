@@ -92,10 +92,25 @@ def make(release, readme):
     return "".join(out)
 
 
+def newest_release(source):
+    """The version of the newest release in the CHANGELOG.md beside README.md `source`: the one place a
+    release is written (its heading `## VERSION - YYYY-MM-DD`, as packaging/newest-release reads it)."""
+    import os
+    with open(os.path.join(os.path.dirname(os.path.abspath(source)), "CHANGELOG.md"), encoding="utf-8") as log:
+        for line in log:
+            found = re.match(r"^## ([0-9][0-9.]*) - [0-9]{4}-[0-9]{2}-[0-9]{2}$", line.rstrip("\n"))
+            if found:
+                return found.group(1)
+            if line.startswith("## "):
+                break
+    sys.exit("readme.py: CHANGELOG.md's newest heading is not '## VERSION - YYYY-MM-DD'")
+
+
 def main():
     release, source, output = sys.argv[1:]
     with open(source, encoding="utf-8") as readme:
-        text = make(release, readme.read())
+        # README.md writes the version as <version>; a release's README says which it is.
+        text = make(release, readme.read()).replace("<version>", newest_release(source))
     if release == "windows":
         with open(output, "wb") as out:
             out.write(b"\xef\xbb\xbf" + text.replace("\n", "\r\n").encode("utf-8"))

@@ -1,5 +1,6 @@
 #include "app/progress.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -25,6 +26,19 @@ struct ProgressState {
   std::size_t width = 0;  // the characters on the terminal now
 } progress;
 
+// What takes the count off the terminal: back to the line's start, blanks over it, back again.
+std::string Erase(std::size_t width) { return "\r" + std::string(width, ' ') + "\r"; }
+
+// The count as long as the terminal's line allows, short of its last column (where a terminal wraps):
+// the whole line, then without the program's name, then the bare numbers; nothing where none fits.
+std::string CountLine(std::size_t done, std::size_t total, std::size_t columns) {
+  const std::string numbers = std::to_string(done) + " of " + std::to_string(total);
+  for (const std::string& line : {progress.name + ": " + numbers + " looked up", numbers + " looked up", numbers}) {
+    if (columns == 0 || line.size() < columns) return line;
+  }
+  return {};
+}
+
 }  // namespace
 
 void StartProgress(ProgramNameSource program_name) {
@@ -49,17 +63,24 @@ void ShowProgress(std::size_t done, std::size_t total) {
     return;
   }
   progress.last_written = now;
-  std::string line =
-      progress.name + ": " + std::to_string(done) + " of " + std::to_string(total) + " looked up";
-  // Blanks over what a longer count left (a name escaped differently cannot make it shorter, but be sure).
+  // The terminal's width asked each time: a window made narrower must not wrap the count onto rows of
+  // its own, each left behind.
+  const std::size_t columns = StandardErrorColumns();
+  std::string line = CountLine(done, total, columns);
+  // Blanks over what a longer count left, within the line.
   const std::size_t width = line.size();
-  if (width < progress.width) line.append(progress.width - width, ' ');
-  progress.width = width;
+  std::size_t shown = std::max(width, progress.width);
+  if (columns > 0) shown = std::max(width, std::min(shown, columns - 1));
+  line.append(shown - width, ' ');
+  // An interrupt takes it off the terminal too (set up the first time it is shown).
+  if (shown != progress.width) EraseOnInterrupt(Erase(shown));
+  progress.width = shown;
   WriteStandardError("\r" + line);
 }
 
 void EraseProgress() {
   if (progress.width == 0) return;
-  WriteStandardError("\r" + std::string(progress.width, ' ') + "\r");
+  WriteStandardError(Erase(progress.width));
+  EraseOnInterrupt({});
   progress.width = 0;
 }

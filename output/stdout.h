@@ -3,6 +3,7 @@
 // (output/output.cc) writes to standard output.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,15 @@ bool StandardOutputIsConsole();
 // of arguments looked up is shown only then (app/progress.h). Asked once, after a run's first second.
 bool StandardOutputIsFile();
 bool StandardErrorIsConsole();
+
+// How many characters a line of the console behind standard error holds; 0 where it cannot be told.
+std::size_t StandardErrorColumns();
+
+// From now on an interrupt (Ctrl-C, SIGINT, SIGTERM, SIGHUP; a console's Ctrl-C, Ctrl-Break or close on
+// Windows) first writes `erase` to standard error, then ends the process as the interrupt would have.
+// The text is copied; a later call replaces it, the empty text writes nothing. The handlers are set up
+// at the first call, so that a run that never calls it changes nothing (at most 255 bytes are kept).
+void EraseOnInterrupt(std::string_view erase);
 
 // Writes all of `bytes` to standard output, going on after short writes, interruptions and a
 // non-blocking output that is full for the moment; `to_console` is the run's answer to

@@ -1,8 +1,11 @@
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -18,6 +21,55 @@ bool StandardOutputIsFile() {
 }
 
 bool StandardErrorIsConsole() { return isatty(STDERR_FILENO) == 1; }
+
+std::size_t StandardErrorColumns() {
+  winsize size{};
+  return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+namespace {
+
+// What the signal handler writes, and how much of it: the length is set to 0 while the text changes, so
+// that a signal in between writes nothing rather than half a text.
+char interrupt_erase[256];
+volatile sig_atomic_t interrupt_erase_length = 0;
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Async-signal-safe: a write, the default disposition back, and the signal again, so that the process
+// ends as the signal says (its status, a shell's "interrupted").
+void OnInterrupt(int signal_number) {
+  const int saved = errno;
+  const auto length = static_cast<std::size_t>(interrupt_erase_length);
+  if (length > 0) {
+    const ssize_t written = write(STDERR_FILENO, interrupt_erase, length);
+    static_cast<void>(written);  // nowhere to tell of a failure
+  }
+  static_cast<void>(signal(signal_number, SIG_DFL));
+  static_cast<void>(raise(signal_number));
+  errno = saved;
+}
+
+}  // namespace
+
+void EraseOnInterrupt(std::string_view erase) {
+  static bool handlers_set = false;
+  interrupt_erase_length = 0;
+  const std::size_t length = std::min(erase.size(), sizeof interrupt_erase);
+  std::memcpy(interrupt_erase, erase.data(), length);
+  interrupt_erase_length = static_cast<sig_atomic_t>(length);
+  if (handlers_set) return;
+  handlers_set = true;
+  for (const int signal_number : kInterrupts) {
+    struct sigaction action {};
+    struct sigaction before {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // A signal the process was started to ignore (nohup) stays ignored.
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+      static_cast<void>(sigaction(signal_number, &action, nullptr));
+    }
+  }
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "output/console_text.h"
@@ -137,6 +138,46 @@ bool StandardOutputIsFile() {
 }
 
 bool StandardErrorIsConsole() { return IsConsole(STD_ERROR_HANDLE); }
+
+std::size_t StandardErrorColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  HANDLE handle = StandardHandle(STD_ERROR_HANDLE);
+  if (handle == nullptr || GetConsoleScreenBufferInfo(handle, &info) == 0) return 0;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return columns > 0 ? static_cast<std::size_t>(columns) : 0;
+}
+
+namespace {
+
+// What the console's control handler writes. Windows runs the handler on a thread of its own; the length
+// is set to 0 while the text changes.
+char interrupt_erase[256];
+volatile LONG interrupt_erase_length = 0;
+
+// Ctrl-C, Ctrl-Break, the console closed: the count erased, then Windows' own handling (the process
+// ends, with STATUS_CONTROL_C_EXIT for Ctrl-C).
+BOOL WINAPI OnInterrupt(DWORD /*event*/) {
+  const LONG length = interrupt_erase_length;
+  HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  if (length > 0 && handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    static_cast<void>(WriteFile(handle, interrupt_erase, static_cast<DWORD>(length), &written, nullptr));
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void EraseOnInterrupt(std::string_view erase) {
+  static bool handler_set = false;
+  InterlockedExchange(&interrupt_erase_length, 0);
+  const std::size_t length = erase.size() < sizeof interrupt_erase ? erase.size() : sizeof interrupt_erase;
+  std::memcpy(interrupt_erase, erase.data(), length);
+  InterlockedExchange(&interrupt_erase_length, static_cast<LONG>(length));
+  if (handler_set) return;
+  handler_set = true;
+  static_cast<void>(SetConsoleCtrlHandler(OnInterrupt, TRUE));
+}
 
 int WriteStandardOutput(std::string_view bytes, bool to_console) {
   HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);

@@ -42,7 +42,15 @@ int WriteStandardOutput(std::string_view bytes, bool to_console) {
 bool StandardOutputIsFile() { return TheFakeStdout().file; }
 bool StandardErrorIsConsole() { return TheFakeStdout().error_console; }
 
+std::size_t StandardErrorColumns() { return TheFakeStdout().error_columns; }
+
+void EraseOnInterrupt(std::string_view erase) {
+  TheFakeStdout().interrupt_erase = erase;
+  ++TheFakeStdout().interrupt_set_ups;
+}
+
 void WriteStandardError(std::string_view bytes) {
+  TheFakeStdout().error_writes.emplace_back(bytes, WrittenText().size());
   TheFakeStdout().standard_error += bytes;
   if (TheFakeStdout().standard_error_to_process)
     static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), stderr));

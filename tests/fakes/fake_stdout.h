@@ -1,7 +1,9 @@
 // Standard output for the unit tests: captures every write, can pose as a console and can fail.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/code_page.h"
@@ -24,6 +26,11 @@ struct FakeStdout {
   int attempts = 0;
   std::vector<std::string> writes;  // what each successful write carried
   std::string standard_error;
+  // Each write to standard error, with how many bytes standard output had received before it.
+  std::vector<std::pair<std::string, std::size_t>> error_writes;
+  std::size_t error_columns = 0;  // the console's width behind standard error; 0: not told
+  std::string interrupt_erase;    // what an interrupt would write first
+  int interrupt_set_ups = 0;      // calls of EraseOnInterrupt
   // Standard error, and what standard output receives, also to the process's own standard error, for
   // death tests, which see only that.
   bool standard_error_to_process = false;

@@ -90,7 +90,8 @@ TEST_F(Progress, AtMostTenTimesASecondAfterTheFirst) {
   ASSERT_EQ(Run(), kExitComplete);
   const double counted = std::chrono::duration<double>(took_).count() - 1.0;
   ASSERT_GT(counted, 0.2);
-  EXPECT_LE(static_cast<double>(Counts().size()), counted * 10 + 1.5) << Counts().size() << " in " << counted << " s";
+  EXPECT_LE(static_cast<double>(Counts().size()), counted * 10 + 1.5)
+      << Counts().size() << " in " << counted << " s";
 }
 
 TEST_F(Progress, FitsANarrowTerminalsLine) {
@@ -103,9 +104,12 @@ TEST_F(Progress, FitsANarrowTerminalsLine) {
     ASSERT_EQ(Run(), kExitComplete);
     for (const auto& [text, before] : TheFakeStdout().error_writes) {
       // Short of the last column, where a terminal wraps and leaves a row behind.
-      EXPECT_LT(text.size() - std::count(text.begin(), text.end(), '\r'), columns) << columns << ": " << text;
+      const auto returns = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+      EXPECT_LT(text.size() - returns, columns) << columns << ": " << text;
     }
-    if (columns == 24) EXPECT_FALSE(Counts().empty());
+    if (columns == 24) {
+      EXPECT_FALSE(Counts().empty());
+    }
   }
 }
 

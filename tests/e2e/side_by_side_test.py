@@ -383,6 +383,72 @@ class Progress(unittest.TestCase):
         self.assertRegex(shown[last:], rb"\A\r +\r\Z")
         self.assertLessEqual(shown.count(b"looked up"), 30)  # at most ten a second
 
+    @staticmethod
+    def screen_line(shown):
+        """What a terminal's line shows after `shown` (carriage returns and characters, no line feed)."""
+        line, column = [], 0
+        for byte in shown.decode(errors="replace"):
+            if byte == "\r":
+                column = 0
+                continue
+            if column < len(line):
+                line[column] = byte
+            else:
+                line.append(byte)
+            column += 1
+        return "".join(line).rstrip()
+
+    def interrupted(self, signal_number, columns=80):
+        """A long run to a file, its count on a terminal of `columns`, sent `signal_number` once the
+        count shows: what the terminal received, and the exit status."""
+        import fcntl
+        import signal
+        import struct
+        import termios
+        table = Table(600, 3)
+        with tempfile.TemporaryDirectory() as folder, \
+                dns_server.NameServer(SERVER, table.answers(), delay=lambda name: 0.3):
+            terminal, other = os.openpty()
+            fcntl.ioctl(other, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+            with open(os.path.join(folder, "out"), "wb") as out:
+                process = runs(table.arguments, FAST_RESOLVER, stdout=out, stderr=other)
+            os.close(other)
+            shown = b""
+            while b"looked up" not in shown and b" of " not in shown:
+                ready, _, _ = select.select([terminal], [], [], 10)
+                self.assertTrue(ready, "no count shown")
+                shown += os.read(terminal, 65536)
+            # The process started in its namespace's shell execs twoway: the signal reaches twoway.
+            process.send_signal(signal_number)
+            while True:
+                try:
+                    chunk = os.read(terminal, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            process.wait(timeout=60)
+            os.close(terminal)
+        return shown, process.returncode
+
+    def test_an_interrupt_takes_the_count_off_and_ends_the_run_as_the_signal_says(self):
+        import signal
+        for signal_number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=signal_number):
+                shown, status = self.interrupted(signal_number)
+                self.assertEqual(status, -signal_number)
+                self.assertNotIn(b"\n", shown)
+                self.assertEqual(self.screen_line(shown), "", shown[-200:])
+
+    def test_a_narrow_terminal_gets_a_count_that_fits_its_line(self):
+        import signal
+        shown, status = self.interrupted(signal.SIGINT, columns=24)
+        self.assertEqual(status, -signal.SIGINT)
+        for update in shown.split(b"\r"):
+            self.assertLess(len(update), 24, shown[-300:])
+        self.assertEqual(self.screen_line(shown), "")
+
     def test_no_count_for_a_pipe_a_terminal_or_a_standard_error_that_is_no_terminal(self):
         for stdout_to, stderr_to_terminal in (("pipe", True), ("terminal", True), ("file", False)):
             with self.subTest(stdout=stdout_to, stderr_to_terminal=stderr_to_terminal):

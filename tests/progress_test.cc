@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,12 +69,16 @@ TEST_F(Progress, CountsTheArgumentsWrittenAndTakesItselfOffExactly) {
   const auto counts = Counts();
   ASSERT_FALSE(counts.empty());
   std::size_t widest = 0;
-  const std::regex count(R"(\r(two-way: )?(\d+) of 60 looked up *)");
+  const std::string opening = "\rtwo-way: ";
   for (const auto& [text, before] : counts) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(text, match, count)) << text;
+    // "\rtwo-way: N of 60 looked up", blanks after it where a longer count stood.
+    ASSERT_EQ(text.rfind(opening, 0), 0U) << text;
+    const std::size_t of = text.find(" of 60 looked up", opening.size());
+    ASSERT_NE(of, std::string::npos) << text;
+    const std::string number = text.substr(opening.size(), of - opening.size());
+    ASSERT_TRUE(!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) << text;
     // Each count is the blocks already written, no more and no fewer.
-    EXPECT_EQ(std::stoul(match[2].str()), Count(WrittenText().substr(0, before), kSeparator)) << text;
+    EXPECT_EQ(std::stoul(number), Count(WrittenText().substr(0, before), kSeparator)) << text;
     widest = std::max(widest, text.size() - 1);
   }
   // Taken off at the end: blanks over every character it showed, and no more.

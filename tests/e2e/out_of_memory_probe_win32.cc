@@ -1,6 +1,7 @@
 // Drives twoway's out-of-memory handler directly, as operator new does when it finds no memory, in a
 // Windows program of the tests' own: the report must reach standard error the Windows way, in the
-// program's name, and the run end with status 1.
+// program's name, and the run end with status 1. The name is "probe.exe", or the first argument (in
+// the ANSI code page, as Windows hands a program's arguments to main).
 #include <new>
 #include <string>
 
@@ -8,11 +9,14 @@
 
 namespace {
 
-std::string ProgramName() { return "probe.exe"; }
+std::string name = "probe.exe";
+
+std::string ProgramName() { return name; }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) name = argv[1];
   InstallOutOfMemoryHandler(ProgramName);
   std::get_new_handler()();
   return 0;  // not reached: the handler ends the process

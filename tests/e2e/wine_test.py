@@ -715,6 +715,18 @@ class OutOfMemory(unittest.TestCase):
         received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
         self.assertEqual((received, status), (b"probe.exe: out of memory\r\r\n", 1))
 
+    def test_on_a_console_with_standard_output_a_file_the_report_shows_the_programs_characters(self):
+        # Standard error is the console, standard output a file: the report is written as characters
+        # because standard error is a console, whatever standard output is. "é" given to the console as
+        # the code page's byte would show as another character.
+        with tempfile.TemporaryDirectory() as folder:
+            def output_to_a_file():
+                os.dup2(os.open(os.path.join(folder, "out"), os.O_WRONLY | os.O_CREAT), 1)
+
+            received, status = on_terminal(OUT_OF_MEMORY_PROBE, "caf\u00e9.exe", before_exec=output_to_a_file)
+        received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
+        self.assertEqual((received, status), ("caf\u00e9.exe: out of memory\r\r\n".encode(), 1))
+
 
 class NonBlockingPipe(unittest.TestCase):
     def test_a_full_pipe_nowait_is_waited_for(self):

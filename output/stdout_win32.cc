@@ -172,7 +172,7 @@ void EraseOnInterrupt(std::string_view erase) {
   static bool handler_set = false;
   InterlockedExchange(&interrupt_erase_length, 0);
   const std::size_t length = erase.size() < sizeof interrupt_erase ? erase.size() : sizeof interrupt_erase;
-  std::memcpy(interrupt_erase, erase.data(), length);
+  if (length > 0) std::memcpy(interrupt_erase, erase.data(), length);
   InterlockedExchange(&interrupt_erase_length, static_cast<LONG>(length));
   if (handler_set) return;
   handler_set = true;

@@ -480,9 +480,27 @@ class OnThisSystem(unittest.TestCase):
         self.assertGreater(far_threads, 10)
 
     def threads_of(self, arguments, resolv_conf=FAST_RESOLVER, prefix=""):
-        """The run's result and the threads it started (the preloaded counter)."""
-        if THREAD_COUNTER is None or expected.EMULATOR or os.environ.get("TWOWAY_RESOLVER") == "musl":
-            raise unittest.SkipTest("a static or emulated binary takes no preloaded library; the glibc build counts")
+        """The run's result and the threads it started: counted by the preloaded counter (glibc), or, for
+        the static musl binary, seen in /proc every two milliseconds while it runs (a worker lives for
+        64 lookups at least)."""
+        if expected.EMULATOR or os.environ.get("TWOWAY_SANITIZED") == "1":
+            raise unittest.SkipTest("an emulated or instrumented binary's threads are not its own")
+        if THREAD_COUNTER is None:
+            command = ["sh", "-c", f'{prefix} exec "$@"', "sh", TWOWAY]
+            # Output to files: a pipe nobody reads while the threads are counted would stop the run.
+            with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                process = runs(arguments, resolv_conf, command=command, stdout=out, stderr=err)
+                most = 0
+                while process.poll() is None:
+                    try:
+                        most = max(most, len(os.listdir(f"/proc/{process.pid}/task")))
+                    except FileNotFoundError:
+                        pass
+                    time.sleep(0.002)
+                out.seek(0)
+                err.seek(0)
+                result = subprocess.CompletedProcess(process.args, process.returncode, out.read(), err.read())
+            return result, max(most - 1, 0)
         with tempfile.TemporaryDirectory() as folder:
             counted = os.path.join(folder, "threads")
             env = {**os.environ, "LD_PRELOAD": THREAD_COUNTER, "TWOWAY_THREAD_COUNT": counted}

@@ -187,7 +187,9 @@ bench: build
 	bench/run build
 
 # STRIP=1 strips the installed binary; a packager's tools strip it themselves, into a debug package.
-install: build
+# Builds what is installed (the binary, the compressed manual page and the changelog), not the tests.
+install: build/Makefile
+	cmake --build --preset release --target twoway twoway_packaged_files
 	cmake --install build --prefix $(PREFIX) $(if $(filter 1,$(STRIP)),--strip)
 
 # Removes what the last make install wrote, as CMake listed it (with the same DESTDIR), and the

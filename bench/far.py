@@ -113,21 +113,10 @@ def right_lines(names, answers, out):
     return sum(1 for got, want in zip(lines, wanted) if got == want), len(wanted)
 
 
-class Forwarder:
-    def __init__(self, limit):
-        self.limit = limit
-
-    def __enter__(self):
-        self.process = subprocess.Popen(
-            ["dnsmasq", "--no-daemon", "--no-resolv", "--no-hosts", "--pid-file=", "--bind-interfaces",
-             f"--listen-address={FORWARDER}", f"--server={SERVER}", f"--dns-forward-max={self.limit}",
-             "--cache-size=0"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-        return self
-
-    def __exit__(self, *_):
-        self.process.terminate()
-        self.process.wait()
+def forwarder(limit):
+    """dnsmasq in front of the bench's name server, taking `limit` queries at once (the suite's own)."""
+    import side_by_side_test
+    return side_by_side_test.Forwarder(limit, server=SERVER)
 
 
 def limited(binary):
@@ -146,7 +135,7 @@ def limited(binary):
                                            capacity=capacity, over_capacity="drop")
             with server:
                 if forward_max:
-                    with Forwarder(forward_max):
+                    with forwarder(forward_max):
                         counted, out = run_counted([binary, *names])
                 else:
                     counted, out = run_counted([binary, *names])

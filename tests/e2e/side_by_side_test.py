@@ -167,6 +167,19 @@ class SideBySide(unittest.TestCase):
         self.assertLess(ended, 4.0)
 
 
+def most_threads_while_running(process):
+    """The most threads `process` had at once, seen in /proc every two milliseconds until it ends (its
+    output must go where nobody needs to read it meanwhile)."""
+    most = 0
+    while process.poll() is None:
+        try:
+            most = max(most, len(os.listdir(f"/proc/{process.pid}/task")))
+        except FileNotFoundError:
+            pass
+        time.sleep(0.002)
+    return most
+
+
 class EarlyEnd(unittest.TestCase):
     """A reader that goes after a few lines (`twoway NAMES | head`) while lookups are in flight: the run
     ends with its report and status 1, never with a signal, however the lookups in flight stand. Run many
@@ -202,18 +215,19 @@ class EarlyEnd(unittest.TestCase):
 
 
 class Forwarder:
-    """dnsmasq on the private loopback forwarding to the tests' name server, taking at most `limit`
-    queries at once, as a forwarder in front of a site's name server does (150 by default)."""
+    """dnsmasq on the private loopback forwarding to `server` (the tests' name server), taking at most
+    `limit` queries at once, as a forwarder in front of a site's name server does (150 by default)."""
 
     ADDRESS = "127.0.0.3"
 
-    def __init__(self, limit):
+    def __init__(self, limit, server=SERVER):
         self.limit = limit
+        self.server = server
 
     def __enter__(self):
         self.process = subprocess.Popen(
             ["dnsmasq", "--no-daemon", "--no-resolv", "--no-hosts", "--pid-file=", "--bind-interfaces",
-             f"--listen-address={self.ADDRESS}", f"--server={SERVER}", f"--dns-forward-max={self.limit}",
+             f"--listen-address={self.ADDRESS}", f"--server={self.server}", f"--dns-forward-max={self.limit}",
              "--cache-size=0"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             probe = subprocess.run(["python3", "-c", "import socket; s = socket.socket(socket.AF_INET, "
@@ -490,13 +504,7 @@ class OnThisSystem(unittest.TestCase):
             # Output to files: a pipe nobody reads while the threads are counted would stop the run.
             with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
                 process = runs(arguments, resolv_conf, command=command, stdout=out, stderr=err)
-                most = 0
-                while process.poll() is None:
-                    try:
-                        most = max(most, len(os.listdir(f"/proc/{process.pid}/task")))
-                    except FileNotFoundError:
-                        pass
-                    time.sleep(0.002)
+                most = most_threads_while_running(process)
                 out.seek(0)
                 err.seek(0)
                 result = subprocess.CompletedProcess(process.args, process.returncode, out.read(), err.read())

@@ -12,7 +12,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import dns_server
@@ -586,30 +585,26 @@ class WhatCannotBeSeen(unittest.TestCase):
                                      block("localhost=127.0.0.1", "127.0.0.1=localhost"))
 
 
-class SideBySide(side_by_side_test.SideBySide):
+class UnderWine:
+    """How the Linux suites' cases run twoway.exe: under Wine, lines ending \\r\\n, Wine's own lines on
+    standard error set aside."""
+
+    line_end = CRLF
+
+    @property
+    def command(self):
+        return ["wine", TWOWAY_EXE]
+
+    def own_lines(self, stderr):
+        return set_aside_wines_own_lines(stderr, TWOWAY_EXE)
+
+
+class SideBySide(UnderWine, side_by_side_test.SideBySide):
     """The same cases as the Linux builds': Winsock's lookups on worker threads of Windows' own."""
 
-    line_end = CRLF
 
-    @property
-    def command(self):
-        return ["wine", TWOWAY_EXE]
-
-    def own_lines(self, stderr):
-        return set_aside_wines_own_lines(stderr, TWOWAY_EXE)
-
-
-class LimitedPaths(side_by_side_test.LimitedPaths):
+class LimitedPaths(UnderWine, side_by_side_test.LimitedPaths):
     """Paths that refuse or drop what they cannot take, for Winsock's lookups on Windows' own threads."""
-
-    line_end = CRLF
-
-    @property
-    def command(self):
-        return ["wine", TWOWAY_EXE]
-
-    def own_lines(self, stderr):
-        return set_aside_wines_own_lines(stderr, TWOWAY_EXE)
 
 
 class TryAgain(side_by_side_test.TryAgain):
@@ -639,13 +634,7 @@ class Threads(unittest.TestCase):
     def most_threads(self, arguments):
         process = side_by_side_test.runs(arguments, side_by_side_test.FAST_RESOLVER, command=["wine", TWOWAY_EXE],
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        most = 0
-        while process.poll() is None:
-            try:
-                most = max(most, len(os.listdir(f"/proc/{process.pid}/task")))
-            except FileNotFoundError:
-                pass
-            time.sleep(0.002)
+        most = side_by_side_test.most_threads_while_running(process)
         self.assertEqual(process.returncode, 0)
         return most
 

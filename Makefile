@@ -188,17 +188,23 @@ bench: build
 
 # STRIP=1 strips the installed binary; a packager's tools strip it themselves, into a debug package.
 # Builds what is installed (the binary, the compressed manual page and the changelog), not the tests.
+# The folders the install will make (those not there yet) are noted first, from an install into a
+# scratch folder, so that make uninstall takes them away again.
 install: build/Makefile
 	cmake --build --preset release --target twoway twoway_packaged_files
+	@stage=$$(mktemp -d) && DESTDIR=$$stage cmake --install build --prefix $(PREFIX) >/dev/null && \
+	  (cd $$stage && find . -mindepth 1 -type d | sed 's|^\.||') | \
+	  while IFS= read -r folder; do [ -d "$(DESTDIR)$$folder" ] || echo "$$folder"; done >build/install_folders.txt; \
+	  status=$$?; rm -rf "$$stage"; exit $$status
 	cmake --install build --prefix $(PREFIX) $(if $(filter 1,$(STRIP)),--strip)
 
 # Removes what the last make install wrote, as CMake listed it (with the same DESTDIR), and the
-# documentation folder it made.
+# folders it made, deepest first, where they are empty.
 uninstall:
 	@test -f build/install_manifest.txt || { echo "make uninstall: build/install_manifest.txt is missing: nothing was installed from build/" >&2; exit 1; }
 	@while IFS= read -r file || [ -n "$$file" ]; do rm -fv -- "$(DESTDIR)$$file"; done < build/install_manifest.txt
-	@grep -m1 '/doc/twoway/' build/install_manifest.txt | while IFS= read -r file; do \
-	  rmdir -v -- "$(DESTDIR)$$(dirname "$$file")" 2>/dev/null || true; done
+	@if [ -f build/install_folders.txt ]; then sort -r build/install_folders.txt | while IFS= read -r folder; do \
+	  rmdir -v -- "$(DESTDIR)$$folder" 2>/dev/null || true; done; fi
 
 # A Debian package of the binary and its manual page: build/twoway_VERSION_ARCH.deb. The same commit
 # gives the same bytes: every file carries one time (packaging/source-date-epoch says which), and CPack

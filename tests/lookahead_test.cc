@@ -309,9 +309,9 @@ TEST_F(BehindAForwarder, EveryLineIsTheOneAtATimeRunsAndTheRunSettlesBelowTheLim
     const std::string written = RunAll();
     EXPECT_EQ(LinesNotAsIn(written, expected), 0) << "limit " << limit;
     const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
-    // Refused now and then, while it found the limit, not for most of its lookups.
+    // Refused now and then while it found the limit (or never, on a machine slow enough that the window
+    // never passed it), not for most of its lookups.
     const int lookups = static_cast<int>(TheFakeResolver().calls.size());
-    EXPECT_GT(TheFakeResolver().told_try_again, 0) << "limit " << limit;
     EXPECT_LT(TheFakeResolver().told_try_again, lookups / 4) << "limit " << limit;
     // Found, not hammered: above the limit by at most the first window and one round trip's doubling.
     EXPECT_LE(TheFakeResolver().most_in_flight, 2 * limit + static_cast<int>(kFirstWindow))

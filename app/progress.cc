@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 
 #include "output/stdout.h"
@@ -33,11 +34,12 @@ std::string Erase(std::size_t width) { return "\r" + std::string(width, ' ') + "
 // the whole line, then without the program's name, then the bare numbers; nothing where none fits.
 std::string CountLine(std::size_t done, std::size_t total, std::size_t columns) {
   const std::string numbers = std::to_string(done) + " of " + std::to_string(total);
-  for (const std::string& line :
-       {progress.name + ": " + numbers + " looked up", numbers + " looked up", numbers}) {
-    if (columns == 0 || line.size() < columns) return line;
-  }
-  return {};
+  const std::string lines[] = {progress.name + ": " + numbers + " looked up", numbers + " looked up",
+                               numbers};
+  const auto fits = std::find_if(std::begin(lines), std::end(lines), [columns](const std::string& line) {
+    return columns == 0 || line.size() < columns;
+  });
+  return fits != std::end(lines) ? *fits : std::string();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void EraseOnInterrupt(std::string_view erase) {
   static bool handlers_set = false;
   interrupt_erase_length = 0;
   const std::size_t length = std::min(erase.size(), sizeof interrupt_erase);
-  if (length > 0) std::memcpy(interrupt_erase, erase.data(), length);
+  erase.copy(interrupt_erase, length);
   interrupt_erase_length = static_cast<sig_atomic_t>(length);
   if (handlers_set) return;
   handlers_set = true;

@@ -171,8 +171,8 @@ BOOL WINAPI OnInterrupt(DWORD /*event*/) {
 void EraseOnInterrupt(std::string_view erase) {
   static bool handler_set = false;
   InterlockedExchange(&interrupt_erase_length, 0);
-  const std::size_t length = erase.size() < sizeof interrupt_erase ? erase.size() : sizeof interrupt_erase;
-  if (length > 0) std::memcpy(interrupt_erase, erase.data(), length);
+  const std::size_t length = std::min(erase.size(), sizeof interrupt_erase);
+  erase.copy(interrupt_erase, length);
   InterlockedExchange(&interrupt_erase_length, static_cast<LONG>(length));
   if (handler_set) return;
   handler_set = true;

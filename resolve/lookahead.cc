@@ -21,9 +21,9 @@ Window AfterAnswer(Window window) {
 Window AfterTryAgain(Window window, std::size_t level, std::uint64_t asked, std::uint64_t asked_so_far) {
   if (asked <= window.fell_at) return window;
   window.fell_at = asked_so_far;
-  // Halved, from what was in flight when the path said no. Measured behind a forwarder that takes 30
-  // (bench/RESULTS.md): halving finds 30 within a few round trips; nmap's gentler 0.7 kept being
-  // refused for longer.
+  // Halved, from what was in flight when the path said no, as TCP does (nmap's resolver takes 0.7).
+  // Behind a forwarder that takes 30 the window then saws between about 20 and 30 (bench/window.svg),
+  // every line right; a gentler fall was not measured.
   window.size = std::max(1.0, std::min(window.size, static_cast<double>(level)) / 2);
   window.threshold = std::max(2.0, window.size);
   return window;

@@ -31,6 +31,8 @@
 // A lookup from the hosts file takes well under a millisecond, even for a file of thousands of lines; a
 // round trip to a name server of another machine takes milliseconds or more.
 constexpr std::chrono::milliseconds kSlowLookup{4};
+// Arguments answered near by in a row before the workers stand down: a run of the hosts file's answers,
+// not the odd name a far run finds there.
 constexpr std::size_t kNearAgain = 64;
 // A "try again" that took this long was a time-out: the resolver heard nothing (a refusal or a server's
 // failure comes back within a round trip). The C libraries wait at least a second for a reply.

@@ -643,7 +643,7 @@ class Threads(unittest.TestCase):
         hogs = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(6)]
         try:
             for attempt in range(3):
-                # Wine may start a thread of its own now and then; workers come a window at a time.
+                # Wine may start a thread of its own now and then (room for one, not for workers).
                 self.assertLessEqual(self.most_threads(["files.test", "192.0.2.20", "localhost"] * 1000),
                                      alone + 1, f"run {attempt}")
         finally:

@@ -208,41 +208,70 @@ def window_chart(results, path):
     figure.savefig(path, metadata={"Date": None})
 
 
+def repeats_for(distance, count, program):
+    """Runs a point is the median of: five, but three where one run takes half a minute or more."""
+    return 3 if (program == "getent hosts" and distance in ("far", "silent") and count >= 6) or \
+        (program == "adnshost" and count >= 10000) else 5
+
+
 def measure(binary):
+    """{(distance, names, program): [seconds of each run]}: run r of a far point with its delays drawn
+    from random.Random(r), so that a point can be measured again with the same delays."""
     rows = {}
-    for distance, delay in (("far", lambda name: random.uniform(0.015, 0.025)), ("near", lambda name: 0.0)):
+    for distance in ("far", "near"):
         for count in COUNTS:
             names, answers = table(count)
-            with dns_server.NameServer(SERVER, answers, delay=delay):
-                rows[(distance, count, "twoway")] = twoway(binary, names)
-                rows[(distance, count, "adnshost")] = adnshost(names)
-                if distance == "near" or count <= SERIAL_LIMIT:
-                    rows[(distance, count, "getent hosts")] = getent(names)
+            programs = {"twoway": lambda: twoway(binary, names), "adnshost": lambda: adnshost(names)}
+            if distance == "near" or count <= SERIAL_LIMIT:
+                programs["getent hosts"] = lambda: getent(names)
+            for program, measured in programs.items():
+                runs = []
+                for repeat in range(repeats_for(distance, count, program)):
+                    seeded = random.Random(repeat)
+                    delay = (lambda name: seeded.uniform(0.015, 0.025)) if distance == "far" else (lambda name: 0.0)
+                    with dns_server.NameServer(SERVER, answers, delay=delay):
+                        runs.append(measured())
+                rows[(distance, count, program)] = runs
     silent = [f"silent{i}.bench.test" for i in range(6)]
-    with dns_server.NameServer(SERVER, drop=[name.encode() for name in silent]):
-        rows[("silent", 6, "twoway")] = twoway(binary, silent)
-        rows[("silent", 6, "getent hosts")] = getent(silent)
+    for program, measured in (("twoway", lambda: twoway(binary, silent)), ("getent hosts", lambda: getent(silent))):
+        runs = []
+        for _ in range(repeats_for("silent", 6, program)):
+            with dns_server.NameServer(SERVER, drop=[name.encode() for name in silent]):
+                runs.append(measured())
+        rows[("silent", 6, program)] = runs
     return rows
+
+
+LABELS = {"twoway": "twoway (both directions)", "getent hosts": "getent hosts (forward only)",
+          "adnshost": "adnshost (both directions, two passes)"}
 
 
 def chart(rows, path):
     import matplotlib
-    matplotlib.use("svg")
+    matplotlib.use("agg")
     import matplotlib.pyplot as plot
     matplotlib.rcParams["svg.hashsalt"] = "twoway"
-    figure, axes = plot.subplots(figsize=(7, 4.5))
-    styles = {"twoway": "tab:green", "getent hosts": "tab:red", "adnshost": "tab:blue"}
-    for program, colour in styles.items():
+    figure, axes = plot.subplots(figsize=(7.5, 5))
+    # Shapes as well as colours, so that the lines are told apart in grey too.
+    styles = {"twoway": ("tab:green", "o"), "getent hosts": ("tab:red", "s"), "adnshost": ("tab:blue", "^")}
+    for program, (colour, marker) in styles.items():
         for distance, line in (("far", "-"), ("near", ":")):
-            points = [(count, rows[(distance, count, program)]) for count in COUNTS if (distance, count, program) in rows]
-            axes.plot([c for c, _ in points], [t for _, t in points], line, color=colour, marker="o",
-                      label=f"{program}, {distance}")
+            points = [(count, sorted(rows[(distance, count, program)])) for count in COUNTS
+                      if (distance, count, program) in rows]
+            medians = [runs[len(runs) // 2] for _, runs in points]
+            # The spread: from the fastest run to the slowest.
+            spread = [[m - runs[0] for m, (_, runs) in zip(medians, points)],
+                      [runs[-1] - m for m, (_, runs) in zip(medians, points)]]
+            axes.errorbar([c for c, _ in points], medians, yerr=spread, fmt=line, color=colour, marker=marker,
+                          capsize=3, label=f"{LABELS[program]}, {distance}")
+    axes.annotate("getent far at 10,000: not run\n(about 200 s, one name at a time)", xy=(10000, 40),
+                  ha="right", fontsize="small", color="tab:red")
     axes.set_xscale("log")
     axes.set_yscale("log")
     axes.set_xlabel("names looked up")
-    axes.set_ylabel("seconds")
-    axes.set_title("Time against names: name server 15-25 ms away (far) or on loopback (near)")
-    axes.legend(fontsize="small")
+    axes.set_ylabel("seconds: median, bars from the fastest to the slowest run")
+    axes.set_title("Time against names\nname server 15-25 ms away (far) or on the loopback (near)", fontsize="medium")
+    axes.legend(fontsize="x-small", loc="upper left")
     axes.grid(True, which="both", alpha=0.3)
     figure.tight_layout()
     figure.savefig(path, metadata={"Date": None})
@@ -264,11 +293,11 @@ def main():
              "|---|---|---|---|---|"]
     for distance in ("far", "near"):
         for count in COUNTS:
-            cell = lambda program: (f"{rows[(distance, count, program)]:.3f} s" if (distance, count, program) in rows
-                                    else "not run")
+            cell = lambda program: (spread(rows[(distance, count, program)], "s", 3)
+                                    if (distance, count, program) in rows else "not run")
             lines.append(f"| {count:,} | {distance} | {cell('twoway')} | {cell('getent hosts')} | {cell('adnshost')} |")
-    lines.append(f"| 6 never answered (time-out 1 s) | silent | {rows[('silent', 6, 'twoway')]:.2f} s | "
-                 f"{rows[('silent', 6, 'getent hosts')]:.2f} s | - |")
+    lines.append(f"| 6 never answered (time-out 1 s) | silent | {spread(rows[('silent', 6, 'twoway')], 's', 2)} | "
+                 f"{spread(rows[('silent', 6, 'getent hosts')], 's', 2)} | - |")
     limited_results = limited(binary)
     lines += ["", *limited_table(limited_results)]
     if floor:

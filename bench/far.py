@@ -264,8 +264,8 @@ def chart(rows, path):
                       [runs[-1] - m for m, (_, runs) in zip(medians, points)]]
             axes.errorbar([c for c, _ in points], medians, yerr=spread, fmt=line, color=colour, marker=marker,
                           capsize=3, label=f"{LABELS[program]}, {distance}")
-    axes.annotate("getent far at 10,000: not run\n(about 200 s, one name at a time)", xy=(10000, 40),
-                  ha="right", fontsize="small", color="tab:red")
+    axes.annotate("getent far at 10,000: not run\n(about 200 s, one name at a time)", xy=(9500, 0.004),
+                  ha="right", va="bottom", fontsize="small", color="tab:red")
     axes.set_xscale("log")
     axes.set_yscale("log")
     axes.set_xlabel("names looked up")

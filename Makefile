@@ -212,9 +212,8 @@ uninstall:
 package: build
 	umask 022 && SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset release
 
-# The source archive, build/twoway-VERSION.tar.gz: the files git tracks and the RPM spec made from
-# packaging/rpm/twoway.spec.in (rpmbuild -tb builds from the archive alone); the same commit gives the
-# same bytes.
+# The source archive, build/twoway-VERSION.tar.gz: the files git tracks and the RPM build file made from
+# packaging/rpm/twoway.rpmbuild.in; the same commit gives the same bytes.
 package_source: build/Makefile
 	cmake --build --preset release --target package_source
 

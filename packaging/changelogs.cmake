@@ -4,7 +4,7 @@
 # continuing it); anything else under a heading stops the configure, so no text is lost on the way.
 #
 # Included by CMakeLists.txt, or run on its own by a packager who writes debian/changelog (or the
-# %changelog of an RPM spec of their own, RPM_CHANGELOG=...):
+# %changelog of an RPM build file of their own, RPM_CHANGELOG=...):
 #   cmake -DCHANGELOG=CHANGELOG.md -DDEBIAN_CHANGELOG=debian/changelog -P packaging/changelogs.cmake
 
 set(TWOWAY_MAINTAINER "twoway developers <twoway@example.org>")

@@ -19,9 +19,9 @@ set(TWOWAY_PACKAGED_DIR ${CMAKE_BINARY_DIR}/packaged)
 # package's files again.
 file(WRITE ${TWOWAY_PACKAGED_DIR}/changelog.new "${TWOWAY_DEBIAN_CHANGELOG}")
 configure_file(${TWOWAY_PACKAGED_DIR}/changelog.new ${TWOWAY_PACKAGED_DIR}/changelog COPYONLY)
-# The RPM spec, with the version and the changelog: the source archive carries it (make
+# The RPM build file, with the version and the changelog: the source archive carries it (make
 # package_source).
-configure_file(${CMAKE_SOURCE_DIR}/packaging/rpm/twoway.spec.in ${CMAKE_BINARY_DIR}/twoway.spec @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/rpm/twoway.rpmbuild.in ${CMAKE_BINARY_DIR}/twoway.rpmbuild @ONLY)
 
 install(TARGETS twoway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
@@ -69,7 +69,7 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_files.cmake
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/source_archive.cmake
     ${CMAKE_SOURCE_DIR}/packaging/checksums.cmake)
 set(CPACK_TWOWAY_PACKAGED_DIR ${TWOWAY_PACKAGED_DIR})
-set(CPACK_TWOWAY_RPM_BUILD_FILE ${CMAKE_BINARY_DIR}/twoway.spec)
+set(CPACK_TWOWAY_RPM_BUILD_FILE ${CMAKE_BINARY_DIR}/twoway.rpmbuild)
 set(CPACK_TWOWAY_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_TWOWAY_ZSH_COMPLETION_DIR ${TWOWAY_ZSH_COMPLETION_DIR})
 set(CPACK_TWOWAY_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
@@ -94,7 +94,7 @@ endif()
 # make package_source: the sources as git holds them (`git archive HEAD` gives the same files): in a git
 # checkout, packaging/source_files.cmake leaves out every file git does not track; elsewhere these
 # patterns leave out build folders, editor files, core files and .git. packaging/source_archive.cmake
-# adds the RPM spec and packs the archive again so that the same commit gives the same bytes.
+# adds the RPM build file and packs the archive again so that the same commit gives the same bytes.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME twoway-${PROJECT_VERSION})
 # (CPack writes the patterns into its own CMake file: a backslash there is written twice.)

@@ -1,5 +1,5 @@
 # Run by CPack for the source archive (make package_source), before it packs and after:
-#   - before: the RPM spec the build made (with the version and the changelog) goes to the top of
+#   - before: the RPM build file the build made (with the version and the changelog) goes to the top of
 #     the archive's folder;
 #   - after: the archive is packed again from the same folder by packaging/tarball, as the release
 #     archives are: names sorted, one owner, modes without the umask's marks, one time, gzip without a
@@ -10,7 +10,7 @@ if(NOT CPACK_GENERATOR STREQUAL "TGZ" OR NOT CPACK_INSTALLED_DIRECTORIES)
 endif()
 set(folder ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_SOURCE_PACKAGE_FILE_NAME})
 if(NOT DEFINED CPACK_PACKAGE_FILES)
-  file(COPY_FILE ${CPACK_TWOWAY_RPM_BUILD_FILE} ${folder}/twoway.spec)
+  file(COPY_FILE ${CPACK_TWOWAY_RPM_BUILD_FILE} ${folder}/twoway.rpmbuild)
   return()
 endif()
 

@@ -114,7 +114,7 @@ class PackageChangelogs(unittest.TestCase):
         for entry, (version, date, changes) in zip(entries, self.releases):
             lines = entry.split("\n")
             self.assertEqual(lines[0], f"* {date.strftime('%a %b %d %Y')} {MAINTAINER} - {version}-1")
-            # rpm would expand %... as a macro: the RPM spec holds it doubled.
+            # rpm would expand %... as a macro: the RPM build file holds it doubled.
             self.assertEqual(items(lines[1:], "- ", "  "), [change.replace("%", "%%") for change in changes])
             for line in lines:
                 self.assertTrue(len(line) <= 80 or " " not in line.strip().lstrip("- "), line)

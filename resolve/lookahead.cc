@@ -368,31 +368,6 @@ bool LooksAhead(const LookAhead& ahead, std::size_t index) {
   return index >= ahead.first_ahead && index < ahead.end_ahead;
 }
 
-// A lookup the caller asks itself, alone: its "try again" is final. Where workers could start, the
-// caller's lookups after a slow one are looked at, up to kMeasured of them: their clocks are read before
-// and after (resolve/threads.h), and the first that is slow decides: if it waited for its answer rather
-// than for a processor, the workers start for the arguments after it. (The lookup right after a slow
-// one may well be quick: a far name's address named in the hosts file.) The run's first lookup is
-// measured so. A quick lookup that follows quick ones costs no system call for it; a single shot never.
-constexpr std::size_t kMeasured = 4;
-
-template <typename Lookup>
-std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
-  const bool may_start = index + 2 < ahead.count;
-  const bool measured = may_start && ahead.to_measure > 0;
-  const WaitReading before = measured ? ReadWaitClocks() : WaitReading{};
-  const auto started = std::chrono::steady_clock::now();
-  std::string answer = lookup().text;
-  const bool slow = std::chrono::steady_clock::now() - started > kSlowLookup;
-  if (measured) {
-    ahead.to_measure = slow ? 0 : ahead.to_measure - 1;
-    if (slow && WaitedAtLeast(before, ReadWaitClocks(), kSlowLookup)) StartLookingAhead(ahead, index + 1);
-  } else if (may_start && slow) {
-    ahead.to_measure = kMeasured;
-  }
-  return answer;
-}
-
 // The caller waits for one lookup of the argument at `index`, that alone.
 Slot& WaitFor(LookAhead& ahead, const Task& task) {
   Slot& slot = SlotOf(ahead, task.index);
@@ -428,6 +403,37 @@ std::string AskAlone(LookAhead& ahead, Lookup lookup) {
   ahead.holding = false;
   WakeOneIfRoom(ahead);
   return answer;
+}
+
+// A lookup the caller asks itself. Alone, its "try again" is final; where workers may be asking beside it
+// (they start after an argument's first lookup, and finish what they hold after a stand-down), a "try
+// again" is asked once more with nothing else in flight. Where workers could start, the
+// caller's lookups after a slow one are looked at, up to kMeasured of them: their clocks are read before
+// and after (resolve/threads.h), and the first that is slow decides: if it waited for its answer rather
+// than for a processor, the workers start for the arguments after it. (The lookup right after a slow
+// one may well be quick: a far name's address named in the hosts file.) The run's first lookup is
+// measured so. A quick lookup that follows quick ones costs no system call for it; a single shot never.
+constexpr std::size_t kMeasured = 4;
+
+template <typename Lookup>
+std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
+  const bool may_start = index + 2 < ahead.count;
+  const bool measured = may_start && ahead.to_measure > 0;
+  const WaitReading before = measured ? ReadWaitClocks() : WaitReading{};
+  const auto started = std::chrono::steady_clock::now();
+  const Answer answer = lookup();
+  const bool slow = std::chrono::steady_clock::now() - started > kSlowLookup;
+  if (measured) {
+    ahead.to_measure = slow ? 0 : ahead.to_measure - 1;
+    if (slow && WaitedAtLeast(before, ReadWaitClocks(), kSlowLookup)) StartLookingAhead(ahead, index + 1);
+  } else if (may_start && slow) {
+    ahead.to_measure = kMeasured;
+  }
+  if (answer.try_again && ahead.ever_ahead) {
+    Held held(*ahead.lock);
+    return AskAlone(ahead, lookup);
+  }
+  return answer.text;
 }
 
 }  // namespace

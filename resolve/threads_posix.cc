@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -79,20 +81,33 @@ void DetachThread(Thread* thread) {
 
 namespace {
 
-// The process's address space in use, or none where the system does not say (Linux's /proc).
-std::optional<std::size_t> AddressSpaceInUse() {
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return std::nullopt;
+// The first numbers of the one-line file at `path` (Linux's /proc), or none where the system does not
+// say.
+template <std::size_t Count>
+std::optional<std::array<unsigned long long, Count>> LeadingNumbers(const char* path) {
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return std::nullopt;
   char line[128] = {};
-  const bool read = std::fgets(line, sizeof line, statm) != nullptr;
-  static_cast<void>(std::fclose(statm));
-  char* end = nullptr;
-  const unsigned long pages = read ? std::strtoul(line, &end, 10) : 0;
-  if (!read || end == line) return std::nullopt;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const bool read = std::fgets(line, sizeof line, file) != nullptr;
+  static_cast<void>(std::fclose(file));
+  if (!read) return std::nullopt;
+  std::array<unsigned long long, Count> numbers{};
+  const char* at = line;
+  for (unsigned long long& number : numbers) {
+    char* end = nullptr;
+    number = std::strtoull(at, &end, 10);
+    if (end == at) return std::nullopt;
+    at = end;
+  }
+  return numbers;
 }
 
-}  // namespace
+// The process's address space in use, or none where the system does not say.
+std::optional<std::size_t> AddressSpaceInUse() {
+  const auto pages = LeadingNumbers<1>("/proc/self/statm");
+  if (!pages) return std::nullopt;
+  return static_cast<std::size_t>((*pages)[0]) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 // How many of the descriptors below `limit` are open now (a small limit only: each is one call).
 std::size_t DescriptorsOpen(std::size_t limit) {
@@ -102,6 +117,8 @@ std::size_t DescriptorsOpen(std::size_t limit) {
   }
   return open;
 }
+
+}  // namespace
 
 std::size_t WorkersTheSystemAllows(std::size_t stack_size) {
   std::size_t workers = SIZE_MAX;
@@ -139,22 +156,16 @@ std::int64_t Now() {
       .count();
 }
 
-// Linux's scheduler statistics of the calling thread: the time it ran and the time it waited for a
-// processor, in nanoseconds (/proc/thread-self/schedstat). What is left of the time that passed is
-// time it slept: waited for something. None where the system does not say.
+// The time the calling thread ran (its CPU clock) and the time it waited for a processor (Linux's
+// /proc/thread-self/schedstat), in nanoseconds: what is left of the time that passed is time it slept,
+// waited for something. None where the system does not say. (schedstat's own figure of the time it ran
+// is brought up to date only at the scheduler's next tick, and would make a busy thread look asleep.)
 std::optional<std::int64_t> RunningOrRunnable() {
-  FILE* stats = std::fopen("/proc/thread-self/schedstat", "r");
-  if (stats == nullptr) return std::nullopt;
-  char line[128] = {};
-  const bool read = std::fgets(line, sizeof line, stats) != nullptr;
-  static_cast<void>(std::fclose(stats));
-  char* end = nullptr;
-  const unsigned long long ran = read ? std::strtoull(line, &end, 10) : 0;
-  if (!read || end == line) return std::nullopt;
-  char* after = nullptr;
-  const unsigned long long waited_for_a_processor = std::strtoull(end, &after, 10);
-  if (after == end) return std::nullopt;
-  return static_cast<std::int64_t>(ran + waited_for_a_processor);
+  const auto times = LeadingNumbers<2>("/proc/thread-self/schedstat");
+  timespec ran{};
+  if (!times || clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(ran.tv_sec) * 1000000000 + ran.tv_nsec +
+         static_cast<std::int64_t>((*times)[1]);
 }
 
 }  // namespace

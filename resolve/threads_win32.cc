@@ -103,9 +103,10 @@ WaitReading ReadWaitClocks() {
   return reading;
 }
 
-// Slow, and for at least half of that time a processor stood idle.
+// Slow, and for at least a quarter of that time a processor stood idle (a busy machine's other work
+// leaves some; six programs that never wait leave none).
 bool WaitedAtLeast(const WaitReading& before, const WaitReading& after, std::chrono::nanoseconds at_least) {
   if (!before.known || !after.known) return false;
   const std::int64_t elapsed = after.elapsed_ns - before.elapsed_ns;
-  return elapsed >= at_least.count() && (after.other_ns - before.other_ns) * 2 >= elapsed;
+  return elapsed >= at_least.count() && (after.other_ns - before.other_ns) * 4 >= elapsed;
 }

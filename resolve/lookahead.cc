@@ -420,6 +420,9 @@ std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
   const bool may_start = index + 2 < ahead.count;
   const bool measured = may_start && ahead.to_measure > 0;
   const WaitReading before = measured ? ReadWaitClocks() : WaitReading{};
+  // Workers may be asking beside this lookup only if they had started before it was asked: a lookup
+  // that starts them was alone, and its "try again" is final.
+  const bool beside_workers = ahead.ever_ahead;
   const auto started = std::chrono::steady_clock::now();
   const Answer answer = lookup();
   const bool slow = std::chrono::steady_clock::now() - started > kSlowLookup;
@@ -429,7 +432,7 @@ std::string AskNow(LookAhead& ahead, std::size_t index, Lookup lookup) {
   } else if (may_start && slow) {
     ahead.to_measure = kMeasured;
   }
-  if (answer.try_again && ahead.ever_ahead) {
+  if (answer.try_again && beside_workers) {
     Held held(*ahead.lock);
     return AskAlone(ahead, lookup);
   }

@@ -135,8 +135,9 @@ TEST_F(SideBySide, AnswersDelayedAtRandomGiveTheOneAtATimeOutputByteForByte) {
     TheFakeResolver().delay = RandomDelays(seed);
     EXPECT_EQ(RunAll(), expected) << "seed " << seed;
     EXPECT_EQ(status_, 0);
-    // It did look ahead, within the window.
-    EXPECT_GT(TheFakeResolver().most_in_flight, 10) << "seed " << seed;
+    // It did look ahead, within the window. (How far it got in answers this quick depends on how soon
+    // the machine runs the workers; the window's growth is judged with answers 10 ms away, below.)
+    EXPECT_GT(TheFakeResolver().most_in_flight, 1) << "seed " << seed;
     EXPECT_LE(TheFakeResolver().most_in_flight, static_cast<int>(kWindowCeiling)) << "seed " << seed;
   }
 }
@@ -336,10 +337,10 @@ TEST_F(BehindAForwarder, ANameThatFailsAloneTooEndsEmptyAsOneAtATime) {
 }
 
 // A name server that never answers some names: the lookups wait out a time-out and are told "try again"
-// with nobody answered meanwhile. Asked again they would wait the same: they are final at once.
+// with nobody answered meanwhile. Asked again they would wait the same: they are final at once, each
+// asked once, also where the run's first argument is such a name (the caller asked it alone: its "try
+// again" is final though the workers start after it).
 TEST_F(BehindAForwarder, NamesNeverAnsweredCostOneTimeOutSideBySideNotOneEach) {
-  arguments_ = {"far.test"};
-  for (int i = 0; i < 6; ++i) arguments_.push_back("silent-" + std::to_string(i) + ".test");
   TheFakeResolver().address_of_name["far.test"] = {192, 0, 2, 1};
   TheFakeResolver().delay = [](const std::string& call) {
     return call.find("silent") != std::string::npos ? microseconds(kSilence + milliseconds(50))
@@ -348,13 +349,24 @@ TEST_F(BehindAForwarder, NamesNeverAnsweredCostOneTimeOutSideBySideNotOneEach) {
   TheFakeResolver().try_again = [](const std::string& call, int) {
     return call.find("silent") != std::string::npos;
   };
-  const auto started = std::chrono::steady_clock::now();
-  const std::string written = RunAll();
-  const auto took = std::chrono::steady_clock::now() - started;
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_NE(written.find("silent-" + std::to_string(i) + ".test=\n=\n"), std::string::npos) << i;
+  for (const bool silent_first : {false, true}) {
+    TheFakeStdout() = FakeStdout{};
+    ForgetFakeCalls();
+    arguments_.clear();
+    if (!silent_first) arguments_.push_back("far.test");
+    for (int i = 0; i < 6; ++i) arguments_.push_back("silent-" + std::to_string(i) + ".test");
+    const auto started = std::chrono::steady_clock::now();
+    const std::string written = RunAll();
+    const auto took = std::chrono::steady_clock::now() - started;
+    const std::lock_guard<std::mutex> held(TheFakeResolver().calls_lock);
+    for (int i = 0; i < 6; ++i) {
+      const std::string name = "silent-" + std::to_string(i) + ".test";
+      EXPECT_NE(written.find(name + "=\n=\n"), std::string::npos) << i;
+      EXPECT_EQ(std::count(TheFakeResolver().calls.begin(), TheFakeResolver().calls.end(), "name " + name), 1)
+          << name << (silent_first ? ", silent first" : "");
+    }
+    EXPECT_LT(took, 2 * kSilence + milliseconds(500)) << (silent_first ? "silent first" : "");
   }
-  EXPECT_LT(took, 2 * kSilence + milliseconds(500));
 }
 
 // Words that did not arrive exactly, among answers that come late: each takes its own place in the

@@ -126,7 +126,8 @@ class SideBySide(unittest.TestCase):
 
     def test_names_never_answered_cost_about_two_time_outs_not_one_each(self):
         # The first argument shows the lookups slow (a time-out), the other five are then asked side by
-        # side: two time-outs in all, where one at a time took six.
+        # side: two time-outs in all, where one at a time took six. Each is asked once: a third time-out
+        # would be the first name asked again, though nothing was asked beside it.
         names = [f"silent{i}.far.test" for i in range(6)]
         with dns_server.NameServer(SERVER, drop=[name.encode() for name in names]):
             started = time.monotonic()
@@ -136,7 +137,7 @@ class SideBySide(unittest.TestCase):
                          b"".join(expected.block(f"{name}=", "=", self.line_end) for name in names))
         self.assertEqual(result.returncode, 0)
         print(f"\nsix names never answered, time-out 1 s: {elapsed:.2f} s", file=sys.stderr)
-        self.assertLess(elapsed, 4.0)
+        self.assertLess(elapsed, 3.0)
 
     def test_a_failed_write_ends_the_run_at_once_with_lookups_in_flight(self):
         # The first name answers in 20 ms, so the run looks ahead; the second in a second; the others

@@ -9,8 +9,8 @@ find_package(Python3 COMPONENTS Interpreter)
 add_executable(console_probe e2e/console_probe_win32.cc)
 add_executable(launch e2e/launch_win32.cc)
 add_executable(version_probe e2e/version_probe_win32.cc)
-add_executable(code_page_probe e2e/code_page_probe_win32.cc ../text/code_page_win32.cc)
-target_include_directories(code_page_probe PRIVATE ${CMAKE_SOURCE_DIR})
+add_executable(code_page_probe e2e/code_page_probe_win32.cc)
+target_link_libraries(code_page_probe PRIVATE twoway_stdout)
 # twoway's out-of-memory handler, driven directly.
 add_executable(out_of_memory_probe e2e/out_of_memory_probe_win32.cc)
 # What Winsock says for each kind of failure.
@@ -61,7 +61,7 @@ set(wine_parts
   "runs:WinesOwnLines Runs RawCommandLine WriteFailures Reports OutOfMemory NonBlockingPipe TheExe"
   "console:Console UnicodeCommandLine Utf8CodePage SideBySide"
   "limited_paths:LimitedPaths TryAgain Threads"
-  "code_pages:DoubleByteCodePage CodePageTables WhatCannotBeSeen")
+  "code_pages:DoubleByteCodePage CodePageTables WhatCannotBeSeen VietnameseCodePage")
 foreach(part IN LISTS wine_parts)
   string(REGEX REPLACE ":.*" "" name "${part}")
   string(REGEX REPLACE "^[^:]*:" "" classes "${part}")

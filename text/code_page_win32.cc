@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <string>
+#include <string_view>
+
+#include "text/unicode_table.h"
+
 namespace {
 
 // Every pair Windows decodes to one character, asked of Windows itself: the trail bytes differ from one
@@ -54,25 +59,135 @@ const CodePage* SystemCodePage() {
   return &ansi;
 }
 
-bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& converted) {
+namespace {
+
+const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+// `bytes` decoded by code page `id`, strictly (MB_ERR_INVALID_CHARS): nothing where a byte or a pair is
+// no character of it.
+std::u16string DecodedStrictly(UINT id, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  std::u16string decoded(bytes.size(), u'\0');
+  const int length = MultiByteToWideChar(id, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                                         reinterpret_cast<wchar_t*>(decoded.data()), size);
+  decoded.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return decoded;
+}
+
+// `text` in code page `id` with no best fit, a character it lacks as '?'; true when what it gives decodes
+// back, strictly, to `text` itself.
+bool ConvertsExactly(UINT id, std::u16string_view text, std::string& converted) {
   converted.clear();
   if (text.empty()) return true;
-  static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
   const int length = static_cast<int>(text.size());
   // Best fit and a default character are not things of UTF-8, which takes neither; there only an
   // unpaired surrogate fails, and comes back as U+FFFD.
   const bool utf8 = id == CP_UTF8;
   const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const char* question_mark = utf8 ? nullptr : "?";
-  const int size = WideCharToMultiByte(id, flags, wide, length, nullptr, 0, question_mark, nullptr);
+  const int size = WideCharToMultiByte(id, flags, Wide(text), length, nullptr, 0, question_mark, nullptr);
   if (size <= 0) return false;
   converted.assign(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(id, flags, wide, length, converted.data(), size, question_mark, nullptr);
-  std::u16string back(text.size() + 1, u'\0');
-  const int back_size =
-      MultiByteToWideChar(id, MB_ERR_INVALID_CHARS, converted.data(), size,
-                          reinterpret_cast<wchar_t*>(back.data()), static_cast<int>(back.size()));
-  back.resize(static_cast<std::size_t>(back_size > 0 ? back_size : 0));
-  return back == text;
+  WideCharToMultiByte(id, flags, Wide(text), length, converted.data(), size, question_mark, nullptr);
+  return DecodedStrictly(id, converted) == text;
+}
+
+// `text` in a normalization form, by Windows' own tables; nothing where Windows cannot make it.
+std::u16string Normalized(NORM_FORM form, std::u16string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  int estimate = NormalizeString(form, Wide(text), length, nullptr, 0);
+  // The first size is a guess: a longer text is asked for with the guess the failure gives.
+  for (int tries = 0; tries < 4 && estimate > 0; ++tries) {
+    std::u16string normalized(static_cast<std::size_t>(estimate), u'\0');
+    const int size =
+        NormalizeString(form, Wide(text), length, reinterpret_cast<wchar_t*>(normalized.data()), estimate);
+    if (size > 0) {
+      normalized.resize(static_cast<std::size_t>(size));
+      return normalized;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    estimate = -size;
+  }
+  return {};
+}
+
+// The code point that opens `text` (not empty), and how many units it takes.
+char32_t FirstCodePoint(std::u16string_view text, std::size_t& units) {
+  units = 1;
+  const char16_t first = text[0];
+  if (first >= 0xd800 && first < 0xdc00 && text.size() > 1 && text[1] >= 0xdc00 && text[1] < 0xe000) {
+    units = 2;
+    return 0x10000 + ((static_cast<char32_t>(first) - 0xd800) << 10) + (text[1] - 0xdc00);
+  }
+  return first;
+}
+
+// A character the code page holds only in part: Vietnamese's code page 1258 has the letters with
+// circumflex, breve and horn, and the five tone marks as combining characters, but not the letters that
+// carry both (U+1EC7, e with circumflex and dot below, is 0xea 0xf2). `cluster` (decomposed: a base and
+// the marks that join it) is given the first form the code page holds, tried in turn: composed whole, the
+// base composed with one of its marks and the others after it, or all apart.
+bool FitCluster(UINT id, std::u16string_view cluster, std::size_t base_units, std::u16string& fitted) {
+  std::string ignored;
+  std::u16string candidate = Normalized(NormalizationC, cluster);
+  if (!candidate.empty() && ConvertsExactly(id, candidate, ignored)) {
+    fitted += candidate;
+    return true;
+  }
+  const std::u16string_view base = cluster.substr(0, base_units);
+  std::u16string_view marks = cluster.substr(base_units);
+  for (std::size_t at = 0, units = 0; at < marks.size(); at += units) {
+    FirstCodePoint(marks.substr(at), units);
+    std::u16string pair(base);
+    pair += marks.substr(at, units);
+    candidate = Normalized(NormalizationC, pair);
+    candidate += marks.substr(0, at);
+    candidate += marks.substr(at + units);
+    if (ConvertsExactly(id, candidate, ignored)) {
+      fitted += candidate;
+      return true;
+    }
+  }
+  if (!ConvertsExactly(id, cluster, ignored)) return false;
+  fitted += cluster;
+  return true;
+}
+
+// `text` as a code page that holds some characters only as a base and its marks can write it: cluster
+// by cluster, each in the first form it holds. False where some cluster fits no form.
+bool FitToCodePage(UINT id, std::u16string_view text, std::u16string& fitted) {
+  const std::u16string decomposed = Normalized(NormalizationD, text);
+  if (decomposed.empty()) return false;
+  std::u16string_view rest = decomposed;
+  while (!rest.empty()) {
+    std::size_t base_units = 0;
+    FirstCodePoint(rest, base_units);
+    std::size_t end = base_units;
+    while (end < rest.size()) {
+      std::size_t units = 0;
+      if (UnicodeClassOf(FirstCodePoint(rest.substr(end), units)) != UnicodeClass::kJoining) break;
+      end += units;
+    }
+    if (!FitCluster(id, rest.substr(0, end), base_units, fitted)) return false;
+    rest.remove_prefix(end);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& converted) {
+  if (ConvertsExactly(id, text, converted)) return true;
+  // UTF-8 holds every character: what fails there is an unpaired surrogate, which no form mends.
+  if (id == CP_UTF8) return false;
+  // Not exact as it stands: perhaps the code page holds its characters apart. What that gives is exact
+  // where it decodes back to the same text as Windows' normalization sees it (canonically equivalent).
+  std::u16string fitted;
+  std::string written;
+  if (!FitToCodePage(id, text, fitted) || !ConvertsExactly(id, fitted, written)) return false;
+  if (Normalized(NormalizationD, fitted) != Normalized(NormalizationD, text)) return false;
+  converted = std::move(written);
+  return true;
 }

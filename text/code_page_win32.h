@@ -13,6 +13,9 @@ CodePage WindowsCodePage(unsigned id);
 // a fullwidth quote into a quote): a character it lacks becomes '?'. True when the conversion is exact:
 // what it gives decodes back, strictly (MB_ERR_INVALID_CHARS), to `text` itself. A code page may map a
 // character to another of its own without saying so (the ideographic space to a blank), or to a byte it
-// does not define (U+F8F9 to 1253's 0xaa), which the strict decode refuses. The one definition of "exact"
-// for the command line's words, the program's name and the reports' messages.
+// does not define (U+F8F9 to 1253's 0xaa), which the strict decode refuses. A text the code page holds
+// only with some letters apart, as a base and its marks (1258 has no "ệ", but "ê" and a combining dot
+// below), is converted so, as Windows' own keyboards for it type it: exact where that decodes back to the
+// same text in Windows' normalization. The one definition of "exact" for the command line's words, the
+// program's name and the reports' messages.
 bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& converted);

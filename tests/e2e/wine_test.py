@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import unittest
 
 import dns_server
@@ -583,6 +584,67 @@ class WhatCannotBeSeen(unittest.TestCase):
         result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
         expected.assert_complete_run(self, result, BANNER, block("\\xaa=", "="),
                                      block("localhost=127.0.0.1", "127.0.0.1=localhost"))
+
+
+class VietnameseCodePage(unittest.TestCase):
+    """Code page 1258 holds the letters with circumflex, breve and horn, and the tone marks apart: what a
+    keyboard types precomposed ("ệ") is written as the code page has it (0xea, then the combining dot below
+    0xf2), and looked up so. Judged by Python's own cp1258 decoder and its normalization, not Windows'."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp()
+        make_locales(cls.folder, "vi_VN", "en_US")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def environment(self, locale):
+        return {**os.environ, "LOCPATH": self.folder, "LANG": f"{locale}.UTF-8", "LC_ALL": f"{locale}.UTF-8"}
+
+    def launch(self, locale, command_line):
+        environment = {**self.environment(locale), "TWOWAY_COMMAND_LINE": command_line}
+        result = subprocess.run(["wine", LAUNCH, windows_path(TWOWAY_EXE)], env=environment, capture_output=True,
+                                timeout=300)
+        result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
+        return result
+
+    def test_names_typed_precomposed_are_looked_up_as_the_code_page_writes_them(self):
+        # The fixture's hosts file names vi\xea\xf2t.test (192.0.2.87) and da\xf2.test (192.0.2.88):
+        # "việt" and "dạ" as 1258 writes them.
+        written = "vi\u00ea\u0323t.test".encode("cp1258")
+        for typed, address in [("vi\u1ec7t.test", "192.0.2.87"),        # NFC, as typed
+                               ("vi\u00ea\u0323t.test", "192.0.2.87"),  # already as 1258 has it
+                               ("vie\u0323\u0302t.test", "192.0.2.87"),  # fully decomposed
+                               ("d\u1ea1.test", "192.0.2.88")]:        # a base letter and a tone mark
+            with self.subTest(typed=typed):
+                result = self.launch("vi_VN", f"twoway.exe {typed}")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stdout[len(BANNER):].split(CRLF)
+                query, answer = lines[0].split(b"=")
+                self.assertEqual(answer, address.encode())
+                self.assertEqual(unicodedata.normalize("NFC", query.decode("cp1258")),
+                                 unicodedata.normalize("NFC", typed))
+                self.assertEqual(lines[1], address.encode() + b"=" + query)
+        self.assertIn(written, self.launch("vi_VN", "twoway.exe vi\u1ec7t.test").stdout)
+
+    def test_what_no_form_holds_is_still_never_asked(self):
+        for locale, command_line, shown in [
+                ("vi_VN", "twoway.exe \u65e5\u1ec7.test", b"??.test"),  # 1258 lacks the ideograph
+                ("en_US", "twoway.exe vi\u1ec7t.test", b"vi?t.test")]:        # 1252 lacks the dot below
+            with self.subTest(locale=locale):
+                result = self.launch(locale, command_line)
+                expected.assert_complete_run(self, result, BANNER, block(shown + b"=", "="))
+
+    def test_a_program_named_in_vietnamese_names_itself_so(self):
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "vi\u1ec7t.exe")
+            shutil.copy(TWOWAY_EXE, copy)
+            result = run_wine(copy, env=self.environment("vi_VN"), capture_output=True, timeout=120)
+            shown = "vi\u00ea\u0323t.exe".encode("cp1258")
+            expected.assert_complete_run(self, result, BANNER,
+                                         b"Usage: " + shown + b" domain1 [domain2] [domain3]...\r\n")
 
 
 class UnderWine:

@@ -88,7 +88,9 @@ int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
     } else {
       NameText = argument.text;
       AddressText = FirstAnswerOf(*ahead, i);  // HostToAddress(NameText)
-      if (!WriteAnswerLine(out, NameText, AddressText)) return failed();
+      const bool written = argument.exact ? WriteAnswerLine(out, NameText, AddressText)
+                                          : WriteShownAnswerLine(out, NameText, AddressText);
+      if (!written) return failed();
       NameText = SecondAnswerOf(*ahead, i, AddressText);  // AddressToHost(AddressText)
       if (!WriteAnswerLine(out, AddressText, NameText)) return failed();
     }

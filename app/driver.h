@@ -16,8 +16,9 @@ using ProgramNameSource = std::string (*)();
 
 // One word of the command line: a view of it, which outlives the run, so that many arguments are not
 // held twice. A word the platform could not hand over exactly as it was typed (a Windows character that
-// the ANSI code page lacks) is not `exact`: it is shown as it arrived and never looked up, so that it
-// cannot be answered as another name.
+// the ANSI code page lacks) is not `exact`: it is never looked up, so that it cannot be answered as
+// another name, and its `text` is how it is shown, escaped already (text/escape.h), each character lost
+// written as the code page's stand-in, which no other text shows bare.
 struct Argument {
   std::string_view text;
   bool exact = true;

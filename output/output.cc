@@ -33,6 +33,14 @@ bool WriteAnswerLine(Output& out, std::string_view query, std::string_view answe
   return EndLine(out);
 }
 
+bool WriteShownAnswerLine(Output& out, std::string_view shown_query, std::string_view answer) {
+  if (out.error != 0) return false;
+  out.pending += shown_query;
+  out.pending += '=';
+  AppendEscaped(out.pending, answer, TextRole::kAnswerText, out.code_page);
+  return EndLine(out);
+}
+
 bool Deliver(Output& out) {
   if (out.error != 0) return false;
   if (!out.pending.empty()) out.error = WriteStandardOutput(out.pending, out.console);

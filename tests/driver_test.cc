@@ -107,11 +107,13 @@ TEST_F(Run, ArgumentsAreTakenInOrderEachWithItsOwnLookups) {
 }
 
 TEST_F(Run, AWordThatDidNotArriveExactlyIsShownButNeverLookedUp) {
-  // "localhost" in fullwidth letters, which a code page without them would turn into "localhost".
-  EXPECT_EQ(RunWith({{"alias.test", false}, "198.51.100.7", {"??.test", false}}), 0);
+  // "localhost" in fullwidth letters, which a code page without them would turn into "localhost". Such a
+  // word comes as it is shown, escaped already ("?日" in 1252: a real '?', then the stand-in of a lost
+  // character), and is written so, not escaped twice.
+  EXPECT_EQ(RunWith({{"alias.test", false}, "198.51.100.7", {"??.test", false}, {"\\x3f?.test", false}}), 0);
   EXPECT_EQ(WrittenText(), kBanner + "alias.test=\n=\n" + kSeparator +
                                "198.51.100.7=real.test\nreal.test=198.51.100.7\n" + kSeparator +
-                               "??.test=\n=\n" + kSeparator);
+                               "??.test=\n=\n" + kSeparator + "\\x3f?.test=\n=\n" + kSeparator);
   EXPECT_EQ(calls(), (Calls{"start", "address 198.51.100.7", "start", "name real.test"}));
 }
 

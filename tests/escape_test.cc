@@ -152,6 +152,34 @@ TEST(Escaping, AUtf8CodePageIsCutAsOnPosix) {
   EXPECT_EQ(EscapeAnswerText("c1\xc2\x9b[31m", &utf8), "c1\\xc2\\x9b[31m");
 }
 
+// On Windows a character the code page lacks is written as the code page's stand-in ('?', or U+FFFD where
+// the code page is UTF-8): a real one in a query or an answer is escaped, so that "??.test" typed and
+// 日本.test in 1252 never look alike. Nowhere else does a stand-in happen: POSIX and fixed lines keep it.
+TEST(Escaping, TheCharacterThatStandsInForALostOneIsEscapedInAnswersOnWindows) {
+  const CodePage& western = WesternCodePage();
+  const CodePage& shift_jis = ShiftJisCodePage();
+  CodePage utf8;
+  utf8.utf8 = true;
+  utf8.stand_in = 0xfffd;
+  const struct {
+    const CodePage* code_page;
+    std::string text, line, answer;
+  } cases[] = {
+      {&western, "??.test", "??.test", "\\x3f\\x3f.test"},
+      {&western, "a?b", "a?b", "a\\x3fb"},
+      {&shift_jis, "\x93\xfa?.test", "\x93\xfa?.test", "\x93\xfa\\x3f.test"},
+      // On a UTF-8 code page '?' is a character like any other; U+FFFD is the stand-in.
+      {&utf8, "?.test", "?.test", "?.test"},
+      {&utf8, "a\xef\xbf\xbd", "a\xef\xbf\xbd", "a\\xef\\xbf\\xbd"},
+      {nullptr, "??.test", "??.test", "??.test"},
+      {nullptr, "a\xef\xbf\xbd", "a\xef\xbf\xbd", "a\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeControlCharacters(c.text, c.code_page), c.line) << c.line;
+    EXPECT_EQ(EscapeAnswerText(c.text, c.code_page), c.answer) << c.answer;
+  }
+}
+
 // Characters that make a line show as another: bidi controls reorder it, zero-width characters hide a
 // difference, U+2028/U+2029 end a line for some readers, a combining mark changes the '=' before it.
 TEST(Escaping, CharactersThatReorderOrHideTextAreEscaped) {

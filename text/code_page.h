@@ -23,6 +23,10 @@ struct CodePage {
   // For a double-byte code page, indexed by lead byte * 256 + trail byte: the character Windows decodes
   // that pair to, or kNoCharacterPair. Empty for a single-byte code page.
   std::vector<char16_t> pairs;
+  // What a conversion from Windows' UTF-16 writes for a character the code page lacks: '?', or U+FFFD
+  // where the code page is UTF-8 (for an unpaired surrogate). A real one in a query or an answer is
+  // escaped, so that what stands in for a lost character looks like nothing else.
+  char32_t stand_in = U'?';
 };
 constexpr char16_t kNoCharacterPair = 0;     // no pair of bytes decodes to U+0000
 constexpr char16_t kUndefinedByte = 0xffff;  // a noncharacter, which no byte decodes to

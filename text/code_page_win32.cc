@@ -32,6 +32,7 @@ CodePage WindowsCodePage(unsigned id) {
   CodePage code_page;
   if (id == CP_UTF8) {
     code_page.utf8 = true;
+    code_page.stand_in = 0xfffd;
     return code_page;
   }
   bool double_byte = false;

@@ -25,8 +25,9 @@ enum class TextRole {
   // line's own and pass.
   kFixedText,
   // A query or an answer: a space is escaped (a name of blanks would look like no name), and so are '='
-  // and '\'. Its line then splits at its first '=', and every '\' in it starts an escape, so one rule
-  // undoes them.
+  // and '\', and on Windows the character its conversions write for one the code page lacks ('?', or
+  // U+FFFD where it is UTF-8). Its line then splits at its first '=', and every '\' in it starts an
+  // escape, so one rule undoes them.
   kAnswerText,
 };
 

@@ -288,6 +288,17 @@ class UnicodeCommandLine(unittest.TestCase):
             block("??.test=", "="),
         )
 
+    def test_a_real_question_mark_never_looks_like_a_character_the_code_page_lacks(self):
+        # "??.test" typed is asked (the hosts file names it) and shown escaped; a bare '?' is only ever a
+        # character the code page lacks, also beside a real one in the same word.
+        self.expect(
+            "twoway.exe ??.test \u65e5\u672c.test ?\u65e5.test a?b\u200b",
+            block("\\x3f\\x3f.test=192.0.2.98", "192.0.2.98=\\x3f\\x3f.test"),
+            block("??.test=", "="),
+            block("\\x3f?.test=", "="),
+            block("a\\x3fb?=", "="),
+        )
+
     def test_only_a_quote_quotes_and_only_blanks_and_controls_separate(self):
         # The fullwidth quote became a real one, and the ideographic space a separator.
         self.expect(
@@ -365,6 +376,15 @@ class DoubleByteCodePage(unittest.TestCase):
     def expect_usage(self, exe, name):
         expected.assert_complete_run(self, self.run_exe(exe=exe), BANNER,
                                      b"Usage: " + name.encode("cp932") + b" domain1 [domain2] [domain3]...\r\n")
+
+    def test_a_real_question_mark_never_looks_like_a_character_the_code_page_lacks(self):
+        # 932 has 表 but not é: the word is never asked; its real '?' is escaped, é is the bare one.
+        environment = {**self.env, "TWOWAY_COMMAND_LINE": "twoway.exe \u8868?\u00e9.test ??.test"}
+        result = subprocess.run(["wine", LAUNCH, windows_path(TWOWAY_EXE)], env=environment, capture_output=True,
+                                timeout=300)
+        result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
+        expected.assert_complete_run(self, result, BANNER, block("\u8868".encode("cp932") + b"\\x3f?.test=", "="),
+                                     block("\\x3f\\x3f.test=192.0.2.98", "192.0.2.98=\\x3f\\x3f.test"))
 
     def test_the_usage_line_names_a_file_whose_name_holds_a_trail_byte_0x5c(self):
         self.expect_usage(self.exe, "\u8868\u793a.exe")
@@ -577,12 +597,12 @@ class WhatCannotBeSeen(unittest.TestCase):
                 expected.assert_complete_run(self, result, BANNER, block(f"{address}={shown}", f"{shown}={address}"))
 
     def test_an_argument_that_converts_only_to_an_undefined_byte_is_not_asked(self):
-        # U+F8F9 converts to 1253's 0xaa, which converts back to no character.
+        # U+F8F9 converts to 1253's 0xaa, which converts back to no character: the code page lacks it.
         environment = {**self.environment("el_GR"), "TWOWAY_COMMAND_LINE": "twoway.exe \uf8f9 localhost"}
         result = subprocess.run(["wine", LAUNCH, windows_path(TWOWAY_EXE)], env=environment, capture_output=True,
                                 timeout=300)
         result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
-        expected.assert_complete_run(self, result, BANNER, block("\\xaa=", "="),
+        expected.assert_complete_run(self, result, BANNER, block("?=", "="),
                                      block("localhost=127.0.0.1", "127.0.0.1=localhost"))
 
 
@@ -631,7 +651,7 @@ class VietnameseCodePage(unittest.TestCase):
 
     def test_what_no_form_holds_is_still_never_asked(self):
         for locale, command_line, shown in [
-                ("vi_VN", "twoway.exe \u65e5\u1ec7.test", b"??.test"),  # 1258 lacks the ideograph
+                ("vi_VN", "twoway.exe \u65e5\u1ec7.test", b"?\xea\xf2.test"),  # 1258 lacks the ideograph
                 ("en_US", "twoway.exe vi\u1ec7t.test", b"vi?t.test")]:        # 1252 lacks the dot below
             with self.subTest(locale=locale):
                 result = self.launch(locale, command_line)

@@ -8,9 +8,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TWOWAY_DIRECTORY_PERMISSIONS})
 
 # The manual page with the release's version and date (CHANGELOG.md's newest heading), written where
-# the packages, the archives and `make analyze` take it.
+# the packages, the archives and `make analyze` take it (doc/manual.cmake).
+include(${CMAKE_SOURCE_DIR}/doc/manual.cmake)
 set(TWOWAY_MANUAL_PAGE ${CMAKE_BINARY_DIR}/twoway.1)
-configure_file(${CMAKE_SOURCE_DIR}/doc/twoway.1.in ${TWOWAY_MANUAL_PAGE} @ONLY)
+twoway_manual_page(posix ${CMAKE_SOURCE_DIR}/doc/twoway.1.in ${TWOWAY_MANUAL_PAGE})
 
 # The changelogs of the Debian and the RPM package, made from CHANGELOG.md.
 twoway_package_changelogs(${CMAKE_SOURCE_DIR}/CHANGELOG.md TWOWAY_DEBIAN_CHANGELOG TWOWAY_RPM_CHANGELOG)

@@ -4,13 +4,14 @@ once: the sections every user needs, and the install steps and platform notes of
 
     packaging/readme.py linux|windows README.md OUTPUT
 
-linux: the README.md of the static musl release archives. windows: the README.txt of the Windows zip,
-UTF-8 with a byte-order mark (so that Notepad and `type` before Windows 10 1903 read it as UTF-8) and
-Windows line ends.
+linux: the README.md of the static musl release archives. windows: the README.txt of the Windows zip, as
+plain text (no Markdown), UTF-8 with a byte-order mark (so that Notepad and `type` before Windows 10
+1903 read it as UTF-8) and Windows line ends.
 """
 
 import re
 import sys
+import textwrap
 
 # Per release: the README's sections in order, each by its heading; a "## A / ### B" entry takes that
 # subsection alone, under the heading given after "->"; "## A - ### B" takes the section without that
@@ -92,6 +93,81 @@ def make(release, readme):
     return "".join(out)
 
 
+# The width plain text is wrapped to: Notepad and a console of 120 columns show it whole.
+PLAIN_WIDTH = 100
+
+
+def plain_table(rows):
+    """A Markdown table as lines: each row's first cell, then each other cell under its column's name."""
+    cells = [[cell.strip() for cell in row.strip().strip("|").split("|")] for row in rows]
+    header, body = cells[0], [row for row in cells[2:]]
+    out = []
+    for row in body:
+        out.append(textwrap.fill(row[0], PLAIN_WIDTH, break_on_hyphens=False, break_long_words=False))
+        for name, cell in zip(header[1:], row[1:]):
+            out.append(textwrap.fill(f"{name}: {cell}", PLAIN_WIDTH, initial_indent="    ",
+                                     subsequent_indent="      ", break_on_hyphens=False, break_long_words=False))
+        out.append("")
+    return out[:-1]
+
+
+def plain_inline(text):
+    """A line without the marks only a Markdown reader takes away: code spans, emphasis, link brackets."""
+    text = re.sub(r"\[([^\]]+)\]\(([^)]+)\)", lambda m: m[1] if m[1] == m[2] else f"{m[1]} ({m[2]})", text)
+    text = re.sub(r"\*\*([^*]+)\*\*", r"\1", text)
+    # A span of several words is quoted, so that it stands apart from the sentence around it.
+    return re.sub(r"`([^`]+)`", lambda m: f'"{m[1]}"' if " " in m[1] and '"' not in m[1] else m[1], text)
+
+
+def plain_text(markdown, program):
+    """README Markdown as the plain text a Windows user reads in Notepad: headings underlined, paragraphs
+    and list items wrapped, code blocks indented (a command with its prompt as cmd shows it, `program`
+    named as it is run there), tables as lines."""
+    out = []
+    lines = markdown.split("\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("```"):
+            i += 1
+            while not lines[i].startswith("```"):
+                code = re.sub(r"^\$ twoway ", f"C:\\> {program} ", lines[i])
+                out.append(f"    {code}".rstrip())
+                i += 1
+            i += 1
+            continue
+        heading = re.match(r"^(#+) (.*)$", line)
+        if heading:
+            title = plain_inline(heading[2])
+            out += [title, ("=" if len(heading[1]) <= 1 else "-" if len(heading[1]) == 2 else "~") * len(title)]
+            i += 1
+            continue
+        if line.startswith("|"):
+            table = []
+            while i < len(lines) and lines[i].startswith("|"):
+                table.append(plain_inline(lines[i]))
+                i += 1
+            out += plain_table(table)
+            continue
+        if not line.strip():
+            if out and out[-1]:
+                out.append("")
+            i += 1
+            continue
+        # A paragraph or a list item runs to a blank line, a heading, a fence, a table or the next item.
+        block = [line]
+        i += 1
+        while (i < len(lines) and lines[i].strip() and not re.match(r"^(#+ |```|\||- )", lines[i])):
+            block.append(lines[i])
+            i += 1
+        text = plain_inline(" ".join(part.strip() for part in block))
+        item = line.startswith("- ")
+        out.append(textwrap.fill(text[2:] if item else text, PLAIN_WIDTH, initial_indent="- " if item else "",
+                                 subsequent_indent="  " if item else "", break_on_hyphens=False,
+                                 break_long_words=False))
+    return "\n".join(out).strip() + "\n"
+
+
 def newest_release(source):
     """The version of the newest release in the CHANGELOG.md beside README.md `source`: the one place a
     release is written (its heading `## VERSION - YYYY-MM-DD`, as packaging/newest-release reads it)."""
@@ -112,6 +188,7 @@ def main():
         # README.md writes the version as <version>; a release's README says which it is.
         text = make(release, readme.read()).replace("<version>", newest_release(source))
     if release == "windows":
+        text = plain_text(text, "twoway.exe")
         with open(output, "wb") as out:
             out.write(b"\xef\xbb\xbf" + text.replace("\n", "\r\n").encode("utf-8"))
     else:

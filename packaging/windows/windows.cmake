@@ -10,10 +10,12 @@ target_sources(twoway PRIVATE ${CMAKE_BINARY_DIR}/twoway.rc)
 
 set(TWOWAY_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/twoway-${PROJECT_VERSION}-windows-x86_64.zip)
 find_package(Python3 COMPONENTS Interpreter)
+# The manual page for twoway.exe, which the zip carries as text.
+include(${CMAKE_SOURCE_DIR}/doc/manual.cmake)
+twoway_manual_page(windows ${CMAKE_SOURCE_DIR}/doc/twoway.1.in ${CMAKE_BINARY_DIR}/twoway.exe.1)
 add_custom_target(windows_package
-  # (The manual page is configured with the release's version by packaging/package.cmake.)
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DEXE=$<TARGET_FILE:twoway>
-          -DMANUAL_PAGE=${CMAKE_BINARY_DIR}/twoway.1
+          -DMANUAL_PAGE=${CMAKE_BINARY_DIR}/twoway.exe.1
           -DPYTHON=${Python3_EXECUTABLE} -DOUTPUT=${TWOWAY_WINDOWS_ZIP}
           -P ${CMAKE_CURRENT_LIST_DIR}/zip.cmake
   DEPENDS twoway VERBATIM)

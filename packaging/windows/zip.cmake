@@ -1,21 +1,16 @@
 # make windows-package: the zip a Windows user unpacks, build-windows/twoway-VERSION-windows-x86_64.zip,
 # holding twoway.exe, README.txt (made from README.md for Windows users by packaging/readme.py),
-# LICENSE.txt, CHANGELOG.txt and the manual page as plain text, with Windows line ends; and its checksum
-# beside it, build-windows/twoway-VERSION-windows-x86_64.zip.sha256.
+# LICENSE.txt, CHANGELOG.txt and twoway.txt, the manual page for twoway.exe (doc/manual.cmake) as plain
+# text, with Windows line ends; and its checksum beside it,
+# build-windows/twoway-VERSION-windows-x86_64.zip.sha256.
 # The same commit gives the same bytes: every entry carries one time (packaging/source-date-epoch says
 # which) and fixed permissions, in a fixed order.
 #
-#   cmake -DSOURCE_DIR=... -DEXE=.../twoway.exe -DMANUAL_PAGE=.../twoway.1 -DPYTHON=python3 -DOUTPUT=.../x.zip
-#         -P zip.cmake
+#   cmake -DSOURCE_DIR=... -DEXE=.../twoway.exe -DMANUAL_PAGE=.../twoway.exe.1 -DPYTHON=python3
+#         -DOUTPUT=.../x.zip -P zip.cmake
 find_program(GROFF groff)
 if(NOT GROFF)
   message(FATAL_ERROR "the manual page as text needs groff (Debian: groff-base)")
-endif()
-# groff's ASCII output still draws some characters by overstriking (a bullet is "+", backspace, "o"),
-# which Notepad shows as junk: col -b keeps the last character of each.
-find_program(COL col)
-if(NOT COL)
-  message(FATAL_ERROR "the manual page as plain text needs col (Debian: bsdextrautils)")
 endif()
 get_filename_component(output_dir ${OUTPUT} DIRECTORY)
 get_filename_component(name ${OUTPUT} NAME)
@@ -36,10 +31,19 @@ execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/packaging/readme.py windows ${SO
                         ${stage}/${name}/README.txt COMMAND_ERROR_IS_FATAL ANY)
 write_crlf(${SOURCE_DIR}/LICENSE ${stage}/${name}/LICENSE.txt)
 write_crlf(${SOURCE_DIR}/CHANGELOG.md ${stage}/${name}/CHANGELOG.txt)
-execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-u ${MANUAL_PAGE}
-                COMMAND ${COL} -b -x
-                OUTPUT_FILE ${stage}/twoway.txt COMMAND_ERROR_IS_FATAL ANY)
-write_crlf(${stage}/twoway.txt ${stage}/${name}/twoway.txt)
+# The manual as UTF-8, so that every character of it stands (ASCII output drops the é of café), with a
+# byte-order mark, as README.txt has, for Notepad before Windows 10 1903. No bold or underline by
+# overstriking, which Notepad shows as junk, and no words hyphenated at line ends (a name cut in two
+# would be copied with a hyphen in it). groff's warnings fail the zip: a character it cannot show is one.
+execute_process(COMMAND ${GROFF} -man -Tutf8 -rHY=0 -ww -P-c -P-b -P-u ${MANUAL_PAGE}
+                OUTPUT_FILE ${stage}/twoway.txt ERROR_VARIABLE warnings COMMAND_ERROR_IS_FATAL ANY)
+if(NOT warnings STREQUAL "")
+  message(FATAL_ERROR "groff, on ${MANUAL_PAGE}:\n${warnings}")
+endif()
+file(READ ${stage}/twoway.txt manual)
+string(REPLACE "\n" "\r\n" manual "${manual}")
+string(ASCII 239 187 191 byte_order_mark)  # U+FEFF in UTF-8
+file(WRITE ${stage}/${name}/twoway.txt "${byte_order_mark}${manual}")
 
 execute_process(COMMAND ${SOURCE_DIR}/packaging/source-date-epoch OUTPUT_VARIABLE epoch
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

@@ -1,0 +1,40 @@
+# The manual page for one kind of system, made from doc/twoway.1.in so that each fact is written once:
+# a passage that holds on one kind alone stands between the comment lines `.\" posix` and `.\" /posix`,
+# or `.\" windows` and `.\" /windows`; the other kind's passages are left out, the markers dropped, and
+# @PROJECT_VERSION@ and @TWOWAY_RELEASE_DATE@ filled in. posix: the page installed and put in the Linux
+# archives (twoway.1); windows: the page the Windows zip carries as text, for twoway.exe.
+#
+#   twoway_manual_page(posix|windows INPUT OUTPUT)
+function(twoway_manual_page system input output)
+  if(system STREQUAL "posix")
+    set(other windows)
+  elseif(system STREQUAL "windows")
+    set(other posix)
+  else()
+    message(FATAL_ERROR "twoway_manual_page: no such kind of system: ${system}")
+  endif()
+  file(READ ${input} text)
+  set(open ".\\\" ${other}\n")
+  set(close ".\\\" /${other}\n")
+  string(LENGTH "${close}" close_length)
+  while(TRUE)
+    string(FIND "${text}" "${open}" start)
+    if(start EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${text}" ${start} -1 rest)
+    string(FIND "${rest}" "${close}" length)
+    if(length EQUAL -1)
+      message(FATAL_ERROR "${input}: a passage opened by '${open}' is never closed")
+    endif()
+    string(SUBSTRING "${text}" 0 ${start} before)
+    math(EXPR after "${length} + ${close_length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+    set(text "${before}${rest}")
+  endwhile()
+  string(REPLACE ".\\\" ${system}\n" "" text "${text}")
+  string(REPLACE ".\\\" /${system}\n" "" text "${text}")
+  # Written only where its text changed, so that a configure makes nothing that depends on it again.
+  file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${input})
+endfunction()

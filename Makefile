@@ -82,7 +82,7 @@ test-arm64: build-arm64/Makefile
 	tests/e2e/hermetic tests/e2e/fixture python3 tests/e2e/same_answers.py build/twoway \
 	  qemu-aarch64 -L /usr/aarch64-linux-gnu build-arm64/twoway
 
-# The arm64 Debian package, build-arm64/twoway_VERSION_arm64.deb, made as make package makes its own.
+# The arm64 Debian package, build-arm64/twoway_VERSION-1_arm64.deb, made as make package makes its own.
 package-arm64: build-arm64/Makefile
 	cmake --build --preset arm64 --target twoway twoway_packaged_files
 	umask 022 && SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cpack --preset arm64

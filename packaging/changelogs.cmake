@@ -8,6 +8,9 @@
 #   cmake -DCHANGELOG=CHANGELOG.md -DDEBIAN_CHANGELOG=debian/changelog -P packaging/changelogs.cmake
 
 set(TWOWAY_MAINTAINER "twoway developers <twoway@example.org>")
+# The packages' own release of an upstream version, as a packaged upstream has one: the Debian revision
+# (twoway_1.0-1_amd64.deb) and the RPM Release. A packaging fix alone would raise it.
+set(TWOWAY_PACKAGE_RELEASE 1)
 set(TWOWAY_RELEASE_HEADING "^## ([0-9]+(\\.[0-9]+)+) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
 
 # The newest release: its version and date (YYYY-MM-DD).
@@ -73,8 +76,9 @@ macro(twoway_write_release)
   list(GET weekdays ${weekday} weekday)
   math(EXPR month_index "${month} - 1")
   list(GET months ${month_index} month_name)
-  string(APPEND debian "twoway (${version}) unstable; urgency=medium\n\n")
-  string(APPEND rpm "* ${weekday} ${month_name} ${day_written} ${year} ${TWOWAY_MAINTAINER} - ${version}-1\n")
+  string(APPEND debian "twoway (${version}-${TWOWAY_PACKAGE_RELEASE}) unstable; urgency=medium\n\n")
+  string(APPEND rpm
+         "* ${weekday} ${month_name} ${day_written} ${year} ${TWOWAY_MAINTAINER} - ${version}-${TWOWAY_PACKAGE_RELEASE}\n")
   foreach(item IN LISTS bullets)
     twoway_wrap("${item}" 78 "  * " "    " debian_item)
     string(APPEND debian "${debian_item}")

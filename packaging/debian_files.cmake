@@ -1,6 +1,7 @@
 # Run by CPack in the Debian package's staging folder just before it packs (CPACK_PRE_BUILD_SCRIPTS):
 # adds what only a Debian package holds, which make install leaves out for every other system.
-#   - share/doc/twoway/copyright (Debian's machine-readable format) and changelog.gz (Debian's format);
+#   - share/doc/twoway/copyright (Debian's machine-readable format), changelog.Debian.gz (Debian's format)
+#     and changelog.gz (CHANGELOG.md, upstream's);
 #   - lintian's override, which lintian reads under /usr alone;
 #   - zsh's completion moved to vendor-completions, where Debian's zsh looks under /usr.
 # Folders and files get fixed permissions, so that the package's bytes do not depend on the umask.
@@ -14,7 +15,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     WORLD_READ WORLD_EXECUTE)
 set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr)
-file(INSTALL ${CPACK_TWOWAY_PACKAGED_DIR}/copyright ${CPACK_TWOWAY_PACKAGED_DIR}/changelog.gz
+file(INSTALL ${CPACK_TWOWAY_PACKAGED_DIR}/copyright ${CPACK_TWOWAY_PACKAGED_DIR}/changelog.Debian.gz
+             ${CPACK_TWOWAY_PACKAGED_DIR}/changelog.gz
      DESTINATION ${usr}/${CPACK_TWOWAY_DOC_DIR} PERMISSIONS ${readable})
 file(INSTALL ${CPACK_TWOWAY_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${usr}/share/lintian/overrides
      RENAME twoway PERMISSIONS ${readable})

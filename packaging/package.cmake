@@ -44,13 +44,15 @@ install(FILES completion/twoway.fish DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fi
 set(CPACK_PACKAGE_CONTACT "twoway developers <twoway@example.org>")
 
 # Compressed as Debian ships them: gzip -9, without the file name and time that would make two builds of
-# the same sources differ.
-foreach(file ${TWOWAY_MANUAL_PAGE} ${TWOWAY_PACKAGED_DIR}/changelog)
-  get_filename_component(name ${file} NAME)
-  add_custom_command(OUTPUT ${TWOWAY_PACKAGED_DIR}/${name}.gz
-    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${file} ${TWOWAY_PACKAGED_DIR}/${name}.gz
+# the same sources differ. The package has a Debian revision, so its own changelog is
+# changelog.Debian.gz, and CHANGELOG.md, upstream's, is changelog.gz.
+set(TWOWAY_TO_COMPRESS ${TWOWAY_MANUAL_PAGE} ${TWOWAY_PACKAGED_DIR}/changelog ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+set(TWOWAY_COMPRESSED twoway.1.gz changelog.Debian.gz changelog.gz)
+foreach(file name IN ZIP_LISTS TWOWAY_TO_COMPRESS TWOWAY_COMPRESSED)
+  add_custom_command(OUTPUT ${TWOWAY_PACKAGED_DIR}/${name}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${file} ${TWOWAY_PACKAGED_DIR}/${name}
     DEPENDS ${file} VERBATIM)
-  list(APPEND TWOWAY_PACKAGED_FILES ${TWOWAY_PACKAGED_DIR}/${name}.gz)
+  list(APPEND TWOWAY_PACKAGED_FILES ${TWOWAY_PACKAGED_DIR}/${name})
 endforeach()
 add_custom_target(twoway_packaged_files ALL DEPENDS ${TWOWAY_PACKAGED_FILES})
 
@@ -83,6 +85,8 @@ up) about each host name or IPv4 address given, and shows both directions: a
 name forward and its first address in reverse, an address in reverse and its
 name forward.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# twoway_VERSION-REVISION_ARCH.deb, its revision the packages' release (packaging/changelogs.cmake).
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TWOWAY_PACKAGE_RELEASE})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # dpkg-shlibdeps (dpkg-dev) reads the binary for what it needs of the C library.

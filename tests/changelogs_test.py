@@ -98,7 +98,8 @@ class PackageChangelogs(unittest.TestCase):
         self.assertEqual(len(entries), len(self.releases))
         for entry, (version, date, changes) in zip(entries, self.releases):
             lines = entry.split("\n")
-            self.assertEqual(lines[0], f"twoway ({version}) unstable; urgency=medium")
+            # The upstream version and the package's first revision, as the RPM's Release is 1.
+            self.assertEqual(lines[0], f"twoway ({version}-1) unstable; urgency=medium")
             self.assertEqual(lines[1], "")
             # Debian policy's date: day-of-week, dd month yyyy hh:mm:ss +zzzz.
             self.assertEqual(lines[-1], f" -- {MAINTAINER}  {date.strftime('%a, %d %b %Y')} 00:00:00 +0000")

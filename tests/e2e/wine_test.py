@@ -553,6 +553,13 @@ class Utf8CodePage(unittest.TestCase):
             # terminal.
             block("192.0.2.64=raw\\x9b.test", "raw\\x9b.test=192.0.2.64"))
 
+    def test_a_real_replacement_character_is_escaped_and_a_question_mark_is_not(self):
+        # U+FFFD is what the conversion to UTF-8 writes for a lost character (an unpaired surrogate): a
+        # real one is escaped; '?' is a character like any other here.
+        result = launch("twoway.exe a\ufffd.test ??.test", program=TWOWAY_UTF8_EXE)
+        expected.assert_complete_run(self, result, BANNER, block("a\\xef\\xbf\\xbd.test=", "="),
+                                     block("??.test=192.0.2.98", "192.0.2.98=??.test"))
+
     def test_a_variation_selector_and_a_stray_byte_are_escaped(self):
         result = launch("twoway.exe 192.0.2.85 192.0.2.86", program=TWOWAY_UTF8_EXE)
         answers = (block("192.0.2.85=vs\\xef\\xb8\\x8f.test", "vs\\xef\\xb8\\x8f.test=192.0.2.85")

@@ -262,10 +262,10 @@ class Console(unittest.TestCase):
         self.assertTrue(received[:banner_start].endswith(b"\x1b[92m"), received[banner_start - 40:banner_start])
 
 
-def launch(command_line, *options, program=None):
+def launch(command_line, *options, program=None, env=None):
     """Starts twoway.exe (or `program`) with CreateProcessW and exactly `command_line`, as PowerShell,
-    Python's subprocess and Explorer do."""
-    environment = {**os.environ, "TWOWAY_COMMAND_LINE": command_line}
+    Python's subprocess and Explorer do; in `env` (a locale's, say) where given."""
+    environment = {**(env or os.environ), "TWOWAY_COMMAND_LINE": command_line}
     result = subprocess.run(["wine", LAUNCH, *options, windows_path(program or TWOWAY_EXE)], env=environment,
                             capture_output=True, timeout=300)
     result.stderr = set_aside_wines_own_lines(result.stderr, program or TWOWAY_EXE)
@@ -379,10 +379,7 @@ class DoubleByteCodePage(unittest.TestCase):
 
     def test_a_real_question_mark_never_looks_like_a_character_the_code_page_lacks(self):
         # 932 has 表 but not é: the word is never asked; its real '?' is escaped, é is the bare one.
-        environment = {**self.env, "TWOWAY_COMMAND_LINE": "twoway.exe \u8868?\u00e9.test ??.test"}
-        result = subprocess.run(["wine", LAUNCH, windows_path(TWOWAY_EXE)], env=environment, capture_output=True,
-                                timeout=300)
-        result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
+        result = launch("twoway.exe \u8868?\u00e9.test ??.test", env=self.env)
         expected.assert_complete_run(self, result, BANNER, block("\u8868".encode("cp932") + b"\\x3f?.test=", "="),
                                      block("\\x3f\\x3f.test=192.0.2.98", "192.0.2.98=\\x3f\\x3f.test"))
 
@@ -605,10 +602,7 @@ class WhatCannotBeSeen(unittest.TestCase):
 
     def test_an_argument_that_converts_only_to_an_undefined_byte_is_not_asked(self):
         # U+F8F9 converts to 1253's 0xaa, which converts back to no character: the code page lacks it.
-        environment = {**self.environment("el_GR"), "TWOWAY_COMMAND_LINE": "twoway.exe \uf8f9 localhost"}
-        result = subprocess.run(["wine", LAUNCH, windows_path(TWOWAY_EXE)], env=environment, capture_output=True,
-                                timeout=300)
-        result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
+        result = launch("twoway.exe \uf8f9 localhost", env=self.environment("el_GR"))
         expected.assert_complete_run(self, result, BANNER, block("?=", "="),
                                      block("localhost=127.0.0.1", "127.0.0.1=localhost"))
 
@@ -631,11 +625,7 @@ class VietnameseCodePage(unittest.TestCase):
         return {**os.environ, "LOCPATH": self.folder, "LANG": f"{locale}.UTF-8", "LC_ALL": f"{locale}.UTF-8"}
 
     def launch(self, locale, command_line):
-        environment = {**self.environment(locale), "TWOWAY_COMMAND_LINE": command_line}
-        result = subprocess.run(["wine", LAUNCH, windows_path(TWOWAY_EXE)], env=environment, capture_output=True,
-                                timeout=300)
-        result.stderr = set_aside_wines_own_lines(result.stderr, TWOWAY_EXE)
-        return result
+        return launch(command_line, env=self.environment(locale))
 
     def test_names_typed_precomposed_are_looked_up_as_the_code_page_writes_them(self):
         # The fixture's hosts file names vi\xea\xf2t.test (192.0.2.87) and da\xf2.test (192.0.2.88):

@@ -138,8 +138,12 @@ bool FitCluster(UINT id, std::u16string_view cluster, std::size_t base_units, st
     return true;
   }
   const std::u16string_view base = cluster.substr(0, base_units);
-  std::u16string_view marks = cluster.substr(base_units);
-  for (std::size_t at = 0, units = 0; at < marks.size(); at += units) {
+  const std::u16string_view marks = cluster.substr(base_units);
+  // A letter carries two or three marks at most; a longer run of them (nothing a keyboard types) is
+  // tried whole and apart only, so that a hostile word costs time in proportion to its length.
+  constexpr std::size_t kMostMarksTriedOneByOne = 8;
+  const std::size_t tried = marks.size() <= kMostMarksTriedOneByOne ? marks.size() : 0;
+  for (std::size_t at = 0, units = 0; at < tried; at += units) {
     FirstCodePoint(marks.substr(at), units);
     std::u16string pair(base);
     pair += marks.substr(at, units);

@@ -16,7 +16,6 @@
 #include "app/out_of_memory.h"
 #include "app/program_name.h"
 #include "text/code_page_win32.h"
-#include "text/escape.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 
@@ -25,36 +24,6 @@ namespace {
 // `word` in the ANSI code page, and whether exactly (text/code_page_win32.h).
 bool ToAnsi(std::u16string_view word, std::string& converted) {
   return ToCodePageExactly(GetACP(), word, converted);
-}
-
-// A word that did not convert exactly, as it is shown: its runs that do convert escaped as any query is
-// (a real '?' as \x3f), and each character the code page lacks as the code page's stand-in, bare.
-std::string ShownInexactly(std::u16string_view word) {
-  const CodePage* code_page = SystemCodePage();
-  const std::string stand_in = code_page->utf8 ? "\xef\xbf\xbd" : "?";
-  std::string shown;
-  std::string converted;
-  std::size_t run = 0;  // where the run of characters that convert begins
-  // A run of characters that each convert exactly converts whole (so that 1258's letters keep their
-  // marks); what it gives is shown in any case.
-  const auto end_run = [&](std::size_t at) {
-    if (at == run) return;
-    ToAnsi(word.substr(run, at - run), converted);
-    AppendEscaped(shown, converted, TextRole::kAnswerText, code_page);
-  };
-  for (std::size_t at = 0; at < word.size();) {
-    const bool pair = at + 1 < word.size() && word[at] >= 0xd800 && word[at] < 0xdc00 &&
-                      word[at + 1] >= 0xdc00 && word[at + 1] < 0xe000;
-    const std::size_t units = pair ? 2 : 1;
-    if (!ToAnsi(word.substr(at, units), converted)) {
-      end_run(at);
-      shown += stand_in;
-      run = at + units;
-    }
-    at += units;
-  }
-  end_run(word.size());
-  return shown;
 }
 
 // The running program's file name: its path from the system, asked in UTF-16 with room for any length
@@ -95,7 +64,7 @@ int main() {
     // A word that did not convert exactly is never looked up, so that it cannot be answered as another
     // name: it is kept as it is shown.
     const bool exact = ToAnsi(words[i], texts[i]);
-    if (!exact) texts[i] = ShownInexactly(words[i]);
+    if (!exact) texts[i] = ShownInexactly(GetACP(), *SystemCodePage(), words[i]);
     arguments.push_back(Argument{texts[i], exact});
   }
   EndProcess(RunDriver(std::move(arguments), RunningProgramName));

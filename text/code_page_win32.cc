@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/escape.h"
 #include "text/unicode_table.h"
 
 namespace {
@@ -160,6 +161,19 @@ bool FitCluster(UINT id, std::u16string_view cluster, std::size_t base_units, st
   return true;
 }
 
+// How many units the cluster that opens `text` (not empty) takes: its first code point (`base_units`)
+// and the marks that join it, by the tool's own Unicode table.
+std::size_t ClusterUnits(std::u16string_view text, std::size_t& base_units) {
+  FirstCodePoint(text, base_units);
+  std::size_t end = base_units;
+  while (end < text.size()) {
+    std::size_t units = 0;
+    if (UnicodeClassOf(FirstCodePoint(text.substr(end), units)) != UnicodeClass::kJoining) break;
+    end += units;
+  }
+  return end;
+}
+
 // `text` as a code page that holds some characters only as a base and its marks can write it: cluster
 // by cluster, each in the first form it holds. False where some cluster fits no form.
 bool FitToCodePage(UINT id, std::u16string_view text, std::u16string& fitted) {
@@ -168,13 +182,7 @@ bool FitToCodePage(UINT id, std::u16string_view text, std::u16string& fitted) {
   std::u16string_view rest = decomposed;
   while (!rest.empty()) {
     std::size_t base_units = 0;
-    FirstCodePoint(rest, base_units);
-    std::size_t end = base_units;
-    while (end < rest.size()) {
-      std::size_t units = 0;
-      if (UnicodeClassOf(FirstCodePoint(rest.substr(end), units)) != UnicodeClass::kJoining) break;
-      end += units;
-    }
+    const std::size_t end = ClusterUnits(rest, base_units);
     if (!FitCluster(id, rest.substr(0, end), base_units, fitted)) return false;
     rest.remove_prefix(end);
   }
@@ -195,4 +203,38 @@ bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& conve
   if (Normalized(NormalizationD, fitted) != Normalized(NormalizationD, text)) return false;
   converted = std::move(written);
   return true;
+}
+
+std::string ShownInexactly(unsigned id, const CodePage& code_page, std::u16string_view word) {
+  const std::string stand_in = code_page.utf8 ? "\xef\xbf\xbd" : "?";
+  std::string shown;
+  std::string converted;
+  // Clusters that convert are escaped together, a run at a time, so that a mark is escaped only where it
+  // would join the tool's own text (a stand-in, an escape), as in any query.
+  std::size_t run = 0;
+  const auto end_run = [&](std::size_t at) {
+    if (at == run) return;
+    ToCodePageExactly(id, word.substr(run, at - run), converted);
+    AppendEscaped(shown, converted, TextRole::kAnswerText, &code_page);
+  };
+  for (std::size_t at = 0; at < word.size();) {
+    std::size_t base_units = 0;
+    const std::size_t cluster = ClusterUnits(word.substr(at), base_units);
+    if (!ToCodePageExactly(id, word.substr(at, cluster), converted)) {
+      // A cluster the code page cannot hold: what of it converts on its own is shown, the rest stands in.
+      end_run(at);
+      for (std::size_t inside = at, units = 0; inside < at + cluster; inside += units) {
+        FirstCodePoint(word.substr(inside), units);
+        if (ToCodePageExactly(id, word.substr(inside, units), converted)) {
+          AppendEscaped(shown, converted, TextRole::kAnswerText, &code_page);
+        } else {
+          shown += stand_in;
+        }
+      }
+      run = at + cluster;
+    }
+    at += cluster;
+  }
+  end_run(word.size());
+  return shown;
 }

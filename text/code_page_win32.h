@@ -19,3 +19,8 @@ CodePage WindowsCodePage(unsigned id);
 // same text in Windows' normalization. The one definition of "exact" for the command line's words, the
 // program's name and the reports' messages.
 bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& converted);
+
+// A word that does not convert exactly, as it is shown: each cluster of it (a character and the marks that
+// join it) that converts exactly escaped as a query is (text/escape.h: a real '?' as \x3f), and each
+// character of the others the code page lacks as its stand-in ('?', U+FFFD for UTF-8), bare.
+std::string ShownInexactly(unsigned id, const CodePage& code_page, std::u16string_view word);

@@ -649,8 +649,11 @@ class VietnameseCodePage(unittest.TestCase):
     def test_what_no_form_holds_is_still_never_asked(self):
         for locale, command_line, shown in [
                 ("vi_VN", "twoway.exe \u65e5\u1ec7.test", b"?\xea\xf2.test"),  # 1258 lacks the ideograph
-                ("en_US", "twoway.exe vi\u1ec7t.test", b"vi?t.test")]:        # 1252 lacks the dot below
-            with self.subTest(locale=locale):
+                ("en_US", "twoway.exe vi\u1ec7t.test", b"vi?t.test"),         # 1252 lacks the dot below
+                # Shown cluster by cluster: e and its circumflex as 1258's \xea, beside what it lacks.
+                ("vi_VN", "twoway.exe e\u0302\u65e5", b"\xea?"),
+                ("en_US", "twoway.exe x\u20dd", b"x?")]:
+            with self.subTest(command_line=command_line):
                 result = self.launch(locale, command_line)
                 expected.assert_complete_run(self, result, BANNER, block(shown + b"=", "="))
 

@@ -295,9 +295,14 @@ void Work(void* shared) {
       if (NothingLeftToTake(ahead)) break;
       // Wait for room; the one who makes it hands this worker the wake-up (`woken`).
       ++ahead.idle;
-      while (ahead.woken == 0 && !ahead.stopping && ahead.stood_down == stood_down) {
+      const auto waits = [&ahead, stood_down] {
+        return ahead.woken == 0 && !ahead.stopping && ahead.stood_down == stood_down;
+      };
+      while (waits()) {
         WaitForWakeUp(*ahead.worker_wake_up, *ahead.lock);
         ++ahead.counts.wake_ups;
+        // Woken, and nothing for it: room another took first, or a wake-up meant for no one.
+        if (waits()) ++ahead.counts.idle_wake_ups;
       }
       if (ahead.woken == 0) {
         --ahead.idle;  // told to end, not woken for room

@@ -440,11 +440,16 @@ TEST_F(SideBySide, EachAnswerAndEachFreedSlotWakesOneThread) {
   }
   FinishLookingAhead(*ahead);
   const LookAheadCounts counts = CountsOf(*ahead);
-  EXPECT_GT(counts.workers, 10U);
+  // Workers enough to make a herd tell. (How many start with answers this quick depends on how soon the
+  // machine runs them: 9 were seen under ThreadSanitizer on a loaded machine, 25 on a quiet one.)
+  EXPECT_GT(counts.workers, 4U);
   // Two lookups and one freed slot an argument, and each lookup asked again: a wake-up each, and on a
   // loaded machine some woken for room another took first (a herd wakes every idle worker each time).
   EXPECT_LE(counts.wake_ups, 4 * kNames + counts.asked_again)
       << counts.workers << " workers, " << counts.asked_again << " asked again";
+  // A worker is woken only with room handed to it: a herd (every idle worker woken for each room) wakes
+  // hundreds for nothing here, one wake-up an event next to none.
+  EXPECT_LE(counts.idle_wake_ups, kNames / 20) << counts.workers << " workers";
 }
 
 }  // namespace

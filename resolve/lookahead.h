@@ -110,12 +110,12 @@ bool InLookAhead();
 
 // What a run's looking ahead did, for the tests and the bench.
 struct LookAheadCounts {
-  std::size_t workers = 0;      // worker threads started
-  std::size_t most_window = 0;  // the largest the window grew
-  std::size_t asked_again = 0;  // lookups asked again after a "try again"
-  std::size_t wake_ups = 0;     // times a waiting thread (caller or worker) was woken
+  std::size_t workers = 0;        // worker threads started
+  std::size_t most_window = 0;    // the largest the window grew
+  std::size_t asked_again = 0;    // lookups asked again after a "try again"
+  std::size_t wake_ups = 0;       // times a waiting thread (caller or worker) was woken
   std::size_t idle_wake_ups = 0;  // times an idle worker was woken and found no room handed to it
-  std::size_t stood_down = 0;   // times the workers stood down, answers being near again
-  std::size_t started = 0;      // times looking ahead started
+  std::size_t stood_down = 0;     // times the workers stood down, answers being near again
+  std::size_t started = 0;        // times looking ahead started
 };
 LookAheadCounts CountsOf(const LookAhead& ahead);

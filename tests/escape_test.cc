@@ -156,6 +156,8 @@ TEST(Escaping, AUtf8CodePageIsCutAsOnPosix) {
 // the code page is UTF-8): a real one in a query or an answer is escaped, so that "??.test" typed and
 // 日本.test in 1252 never look alike. Nowhere else does a stand-in happen: POSIX and fixed lines keep it.
 TEST(Escaping, TheCharacterThatStandsInForALostOneIsEscapedInAnswersOnWindows) {
+  if (!IconvKnows("CP932") || !IconvKnows("CP1252"))
+    GTEST_SKIP() << "glibc here has no decoder of 932 or 1252";
   const CodePage& western = WesternCodePage();
   const CodePage& shift_jis = ShiftJisCodePage();
   CodePage utf8;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
@@ -15,6 +16,7 @@
 #include "tests/fakes/fake_sockets.h"
 #include "tests/fakes/fake_stdout.h"
 #include "tests/fuzz/unescape.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -42,10 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> arguments(input.ConsumeIntegralInRange<std::size_t>(0, 6));
   for (std::string& argument : arguments) argument = input.ConsumeRandomLengthString(40);
-  // Now and then a word that did not arrive exactly (Windows): shown, never looked up.
+  // Now and then a word that did not arrive exactly (Windows): never looked up, and given as it is shown,
+  // escaped already, as the Windows entry gives it.
+  std::vector<std::string> shown(arguments.size());
   std::vector<Argument> words;
-  for (const std::string& argument : arguments)
-    words.push_back(Argument{argument, input.ConsumeIntegral<std::uint8_t>() != 0});
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const bool exact = input.ConsumeIntegral<std::uint8_t>() != 0;
+    if (!exact) shown[i] = EscapeAnswerText(arguments[i]);
+    words.push_back(Argument{exact ? std::string_view(arguments[i]) : std::string_view(shown[i]), exact});
+  }
   // Answers for the arguments and for names and addresses of the fuzzer's choosing.
   while (input.remaining_bytes() > 0) {
     const bool for_argument = !arguments.empty() && input.ConsumeBool();

@@ -518,9 +518,11 @@ void FinishLookingAhead(LookAhead& ahead) {
 
 void StopLookingAhead(LookAhead& ahead) {
   {
+    // A worker whose lookup comes back ends there. Idle ones are not woken: the process is about to
+    // end, and waking what may be hundreds of threads only to have them end would be work done while
+    // the run's last words are being written.
     Held held(*ahead.lock);
     ahead.stopping = true;
-    WakeAll(*ahead.worker_wake_up);
   }
   // Abandoned: a lookup in flight is not waited for.
   for (Thread* thread : ahead.threads) DetachThread(thread);

@@ -11,6 +11,7 @@ each run alone):
 The Windows build runs the same cases under Wine (wine_test.py imports this module).
 """
 
+import glob
 import os
 import random
 import select
@@ -22,6 +23,7 @@ import time
 import unittest
 
 import dns_server
+import emulated_core
 import expected
 
 TWOWAY = None  # set from the command line
@@ -194,11 +196,14 @@ class EarlyEnd(unittest.TestCase):
         output = SideBySide.expected_output(SideBySide(), table)
         chooser = random.Random(7)
         statuses = {}
+        # Each run's own working folder, where qemu-user writes the core of a run that died.
+        cores = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, cores)
         with dns_server.NameServer(SERVER, table.answers(), delay=lambda name: chooser.uniform(0.0, 0.02)):
             for _ in range(times):
                 wanted = chooser.randrange(len(expected.banner(b"\n")), len(output) // 4)
                 process = runs(table.arguments, FAST_RESOLVER, command=["sh", "-c", 'ulimit -c unlimited; exec "$@"',
-                                                                        "sh", *expected.command(TWOWAY)])
+                                                                        "sh", *expected.command(TWOWAY)], cwd=cores)
                 received = b""
                 while len(received) < wanted:
                     chunk = process.stdout.read1(wanted - len(received))
@@ -210,7 +215,10 @@ class EarlyEnd(unittest.TestCase):
                 self.assertEqual(received, output[:len(received)])
                 statuses[process.returncode] = statuses.get(process.returncode, 0) + 1
                 if process.returncode != 1:
-                    self.fail(f"status {process.returncode} after {len(received)} bytes: {stderr[-500:]!r}")
+                    where = [line for core in sorted(glob.glob(os.path.join(cores, "qemu_*.core")))
+                             for line in emulated_core.describe(core, TWOWAY, expected.target_file("/"))]
+                    self.fail(f"status {process.returncode} after {len(received)} of {wanted} bytes: "
+                              f"{stderr[-500:]!r}" + "".join(f"\n  {line}" for line in where))
                 self.assertIn(b"cannot write to standard output", stderr)
         print(f"\n{times} runs ended early: statuses {statuses}", file=sys.stderr)
 

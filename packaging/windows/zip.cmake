@@ -19,11 +19,13 @@ set(stage ${output_dir}/${name}.stage)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage}/${name})
 
+# The text file `source` with Windows line ends, at `destination`, after the bytes of an optional third
+# argument (a byte-order mark).
 function(write_crlf source destination)
   file(READ ${source} text)
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${destination} "${text}")
+  file(WRITE ${destination} "${ARGV2}${text}")
 endfunction()
 
 file(COPY_FILE ${EXE} ${stage}/${name}/twoway.exe)
@@ -40,10 +42,8 @@ execute_process(COMMAND ${GROFF} -man -Tutf8 -rHY=0 -ww -P-c -P-b -P-u ${MANUAL_
 if(NOT warnings STREQUAL "")
   message(FATAL_ERROR "groff, on ${MANUAL_PAGE}:\n${warnings}")
 endif()
-file(READ ${stage}/twoway.txt manual)
-string(REPLACE "\n" "\r\n" manual "${manual}")
 string(ASCII 239 187 191 byte_order_mark)  # U+FEFF in UTF-8
-file(WRITE ${stage}/${name}/twoway.txt "${byte_order_mark}${manual}")
+write_crlf(${stage}/twoway.txt ${stage}/${name}/twoway.txt "${byte_order_mark}")
 
 execute_process(COMMAND ${SOURCE_DIR}/packaging/source-date-epoch OUTPUT_VARIABLE epoch
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

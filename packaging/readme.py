@@ -100,7 +100,8 @@ PLAIN_WIDTH = 100
 def plain_table(rows):
     """A Markdown table as lines: each row's first cell, then each other cell under its column's name."""
     cells = [[cell.strip() for cell in row.strip().strip("|").split("|")] for row in rows]
-    header, body = cells[0], [row for row in cells[2:]]
+    # The second row is the line under the header.
+    header, body = cells[0], cells[2:]
     out = []
     for row in body:
         out.append(textwrap.fill(row[0], PLAIN_WIDTH, break_on_hyphens=False, break_long_words=False))

@@ -88,8 +88,9 @@ int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
     } else {
       NameText = argument.text;
       AddressText = FirstAnswerOf(*ahead, i);  // HostToAddress(NameText)
-      const bool written = argument.exact ? WriteAnswerLine(out, NameText, AddressText)
-                                          : WriteShownAnswerLine(out, NameText, AddressText);
+      const bool written = argument.exact
+                               ? WriteAnswerLine(out, NameText, AddressText)
+                               : WriteShownAnswerLine(out, NameText, argument.on_console, AddressText);
       if (!written) return failed();
       NameText = SecondAnswerOf(*ahead, i, AddressText);  // AddressToHost(AddressText)
       if (!WriteAnswerLine(out, AddressText, NameText)) return failed();

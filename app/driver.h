@@ -18,10 +18,12 @@ using ProgramNameSource = std::string (*)();
 // held twice. A word the platform could not hand over exactly as it was typed (a Windows character that
 // the ANSI code page lacks) is not `exact`: it is never looked up, so that it cannot be answered as
 // another name, and its `text` is how it is shown, escaped already (text/escape.h), each character lost
-// written as the code page's stand-in, which no other text shows bare.
+// written as the code page's stand-in, which no other text shows bare. A console shows it as
+// `on_console` (UTF-8) where that is given: the characters lost to the code page as they were typed.
 struct Argument {
   std::string_view text;
   bool exact = true;
+  std::string_view on_console;
 };
 
 // Resolves every argument in order and gives the process's exit status: kExitComplete after a complete

@@ -57,15 +57,20 @@ int main() {
   // Kept to the end of the process, never freed: lookups ahead that a failed run abandons may still
   // read them while the process exits.
   static auto* const texts_kept = new std::vector<std::string>(words.size());
+  static auto* const shown_kept = new std::vector<ShownWord>(words.size());
   std::vector<std::string>& texts = *texts_kept;
+  std::vector<ShownWord>& shown = *shown_kept;
   std::vector<Argument> arguments;
   arguments.reserve(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
     // A word that did not convert exactly is never looked up, so that it cannot be answered as another
     // name: it is kept as it is shown.
-    const bool exact = ToAnsi(words[i], texts[i]);
-    if (!exact) texts[i] = ShownInexactly(GetACP(), *SystemCodePage(), words[i]);
-    arguments.push_back(Argument{texts[i], exact});
+    if (ToAnsi(words[i], texts[i])) {
+      arguments.push_back(Argument{texts[i], true, {}});
+    } else {
+      shown[i] = ShownInexactly(GetACP(), *SystemCodePage(), words[i]);
+      arguments.push_back(Argument{shown[i].text, false, shown[i].on_console});
+    }
   }
   EndProcess(RunDriver(std::move(arguments), RunningProgramName));
 }

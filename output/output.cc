@@ -33,9 +33,17 @@ bool WriteAnswerLine(Output& out, std::string_view query, std::string_view answe
   return EndLine(out);
 }
 
-bool WriteShownAnswerLine(Output& out, std::string_view shown_query, std::string_view answer) {
+bool WriteShownAnswerLine(Output& out, std::string_view shown_query, std::string_view console_query,
+                          std::string_view answer) {
   if (out.error != 0) return false;
-  out.pending += shown_query;
+  if (out.console && !console_query.empty()) {
+    // Not text of the code page: it goes out on its own, after the lines before it.
+    if (!Deliver(out)) return false;
+    out.error = WriteCharactersToConsole(console_query);
+    if (out.error != 0) return false;
+  } else {
+    out.pending += shown_query;
+  }
   out.pending += '=';
   AppendEscaped(out.pending, answer, TextRole::kAnswerText, out.code_page);
   return EndLine(out);

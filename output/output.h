@@ -34,8 +34,11 @@ bool WriteLine(Output& out, std::string_view text);
 // any write of `out` has failed.
 bool WriteAnswerLine(Output& out, std::string_view query, std::string_view answer);
 
-// The same for a query that is escaped already: a word shown as it arrived, which was never asked.
-bool WriteShownAnswerLine(Output& out, std::string_view shown_query, std::string_view answer);
+// The same for a query that is escaped already: a word shown as it arrived, which was never asked. A
+// console is given `console_query` instead where there is one (UTF-8: characters the code page lacks,
+// shown as they were typed).
+bool WriteShownAnswerLine(Output& out, std::string_view shown_query, std::string_view console_query,
+                          std::string_view answer);
 
 // Delivers the lines gathered so far. False once any write of `out` has failed.
 bool Deliver(Output& out);

@@ -34,6 +34,11 @@ void EraseOnInterrupt(std::string_view erase);
 // the failure.
 int WriteStandardOutput(std::string_view bytes, bool to_console);
 
+// Writes `utf8`, text in UTF-8, to standard output that is a console, as the characters it stands for,
+// whatever the console's code page: characters that the ANSI code page lacks, typed on Windows. Gives 0
+// or the system's error code, as WriteStandardOutput does.
+int WriteCharactersToConsole(std::string_view utf8);
+
 // Writes `bytes` to standard error; there is nowhere left to report a failure of that.
 void WriteStandardError(std::string_view bytes);
 

@@ -109,6 +109,10 @@ int WriteStandardOutput(std::string_view bytes, bool /*to_console*/) {
   return WriteAll(STDOUT_FILENO, bytes);
 }
 
+// A terminal here takes the bytes of its locale's encoding; a word is handed over as bytes and never
+// needs this (Windows' entry alone makes words with characters the code page lacks).
+int WriteCharactersToConsole(std::string_view utf8) { return WriteAll(STDOUT_FILENO, utf8); }
+
 void WriteStandardError(std::string_view bytes) { static_cast<void>(WriteAll(STDERR_FILENO, bytes)); }
 
 void WriteErrorReport(std::string_view before, int code, std::string_view after) {

@@ -184,6 +184,17 @@ int WriteStandardOutput(std::string_view bytes, bool to_console) {
   return to_console ? WriteAllToConsole(handle, bytes) : WriteAll(handle, bytes);
 }
 
+int WriteCharactersToConsole(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  if (utf8.size() > kLargestChunk) return ERROR_NOT_ENOUGH_MEMORY;
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  if (length <= 0) return LastError();
+  std::wstring characters(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, characters.data(), length);
+  return WriteAllCharacters(StandardHandle(STD_OUTPUT_HANDLE), characters);
+}
+
 // A console shows the report's characters (a program or system message in the ANSI code page), as it
 // shows standard output's.
 void WriteStandardError(std::string_view bytes) {

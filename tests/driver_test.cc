@@ -117,6 +117,30 @@ TEST_F(Run, AWordThatDidNotArriveExactlyIsShownButNeverLookedUp) {
   EXPECT_EQ(calls(), (Calls{"start", "address 198.51.100.7", "start", "name real.test"}));
 }
 
+TEST_F(Run, AConsoleShowsAWordThatDidNotArriveExactlyAsItWasTyped) {
+  // "?日.test" in 1252: a file gets the stand-in, a console the character itself, written on its own
+  // between the lines before it and the rest of its line; a word with no console form shows as in a file.
+  const std::vector<Word> words = {{"\\x3f?.test", false, "\\x3f\xe6\x97\xa5.test"}, {"??.test", false}};
+  for (const bool console : {false, true}) {
+    SCOPED_TRACE(console ? "console" : "file");
+    TheFakeStdout() = FakeStdout{};
+    TheFakeStdout().console = console;
+    EXPECT_EQ(RunWith(words), 0);
+    const std::vector<std::string>& writes = TheFakeStdout().writes;
+    if (console) {
+      const std::vector<std::string> expected = {
+          "\\x3f\xe6\x97\xa5.test", "=\n", "=\n", kSeparator, "??.test=\n", "=\n", kSeparator};
+      ASSERT_GE(writes.size(), expected.size());
+      EXPECT_EQ(
+          std::vector<std::string>(writes.end() - static_cast<std::ptrdiff_t>(expected.size()), writes.end()),
+          expected);
+    } else {
+      EXPECT_EQ(WrittenText(), kBanner + "\\x3f?.test=\n=\n" + kSeparator + "??.test=\n=\n" + kSeparator);
+    }
+  }
+  EXPECT_TRUE(calls().empty());
+}
+
 TEST_F(Run, OptionsAreOnlyNames) {
   EXPECT_EQ(RunWith({"--help"}), 0);
   EXPECT_EQ(WrittenText(), kBanner + "--help=\n=\n" + kSeparator);

@@ -205,17 +205,54 @@ bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& conve
   return true;
 }
 
-std::string ShownInexactly(unsigned id, const CodePage& code_page, std::u16string_view word) {
+namespace {
+
+// `text` in UTF-8, as Windows converts it (an unpaired surrogate as U+FFFD).
+std::string Utf8Of(std::u16string_view text) {
+  std::string utf8;
+  ConvertsExactly(CP_UTF8, text, utf8);
+  return utf8;
+}
+
+// Whether `text` (escaped) ends with an escape: every '\' in escaped text starts one.
+bool EndsWithEscape(std::string_view text) {
+  return text.size() >= 4 && text[text.size() - 4] == '\\' && text[text.size() - 3] == 'x';
+}
+
+}  // namespace
+
+ShownWord ShownInexactly(unsigned id, const CodePage& code_page, std::u16string_view word) {
   const std::string stand_in = code_page.utf8 ? "\xef\xbf\xbd" : "?";
-  std::string shown;
+  ShownWord shown;
   std::string converted;
+  // Whether the console form ends with a character of the word itself, which a mark may join: not at
+  // the start (the line's own text is before it), after an escape or after a stand-in.
+  bool after_word_character = false;
+  const auto append_converted = [&] {
+    std::string escaped;
+    AppendEscaped(escaped, converted, TextRole::kAnswerText, &code_page);
+    shown.text += escaped;
+    shown.on_console += Utf8Of(DecodedStrictly(id, escaped));
+    if (!escaped.empty()) after_word_character = !EndsWithEscape(escaped);
+  };
+  const auto append_lost = [&](std::u16string_view character, char32_t code_point) {
+    shown.text += stand_in;
+    const UnicodeClass kind = UnicodeClassOf(code_point);
+    if (kind == UnicodeClass::kOrdinary || (kind == UnicodeClass::kJoining && after_word_character)) {
+      shown.on_console += Utf8Of(character);
+      after_word_character = true;
+    } else {
+      shown.on_console += stand_in;
+      after_word_character = false;
+    }
+  };
   // Clusters that convert are escaped together, a run at a time, so that a mark is escaped only where it
   // would join the tool's own text (a stand-in, an escape), as in any query.
   std::size_t run = 0;
   const auto end_run = [&](std::size_t at) {
     if (at == run) return;
     ToCodePageExactly(id, word.substr(run, at - run), converted);
-    AppendEscaped(shown, converted, TextRole::kAnswerText, &code_page);
+    append_converted();
   };
   for (std::size_t at = 0; at < word.size();) {
     std::size_t base_units = 0;
@@ -224,11 +261,11 @@ std::string ShownInexactly(unsigned id, const CodePage& code_page, std::u16strin
       // A cluster the code page cannot hold: what of it converts on its own is shown, the rest stands in.
       end_run(at);
       for (std::size_t inside = at, units = 0; inside < at + cluster; inside += units) {
-        FirstCodePoint(word.substr(inside), units);
+        const char32_t code_point = FirstCodePoint(word.substr(inside), units);
         if (ToCodePageExactly(id, word.substr(inside, units), converted)) {
-          AppendEscaped(shown, converted, TextRole::kAnswerText, &code_page);
+          append_converted();
         } else {
-          shown += stand_in;
+          append_lost(word.substr(inside, units), code_point);
         }
       }
       run = at + cluster;

@@ -20,7 +20,16 @@ CodePage WindowsCodePage(unsigned id);
 // program's name and the reports' messages.
 bool ToCodePageExactly(unsigned id, std::u16string_view text, std::string& converted);
 
-// A word that does not convert exactly, as it is shown: each cluster of it (a character and the marks that
-// join it) that converts exactly escaped as a query is (text/escape.h: a real '?' as \x3f), and each
-// character of the others the code page lacks as its stand-in ('?', U+FFFD for UTF-8), bare.
-std::string ShownInexactly(unsigned id, const CodePage& code_page, std::u16string_view word);
+// A word that does not convert exactly, as it is shown.
+struct ShownWord {
+  // As a file or a pipe receives it, in the code page: each cluster of it (a character and the marks that
+  // join it) that converts exactly escaped as a query is (text/escape.h: a real '?' as \x3f), and each
+  // character of the others the code page lacks as its stand-in ('?', U+FFFD for UTF-8), bare.
+  std::string text;
+  // As a console shows it, in UTF-8: the same characters, except that a character the code page lacks
+  // is shown as itself where a reader sees it as the text it is (an ordinary character, or a mark on a
+  // character of the word), and stays the stand-in where it is not (a control, a bidi override, a
+  // zero-width space; a mark that would join an escape).
+  std::string on_console;
+};
+ShownWord ShownInexactly(unsigned id, const CodePage& code_page, std::u16string_view word);

@@ -245,6 +245,19 @@ class Console(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertTrue(received.endswith(block("café.test=", "=").replace(b"\n", b"\r\n")), received[-80:])
 
+    def test_a_character_the_code_page_lacks_shows_as_itself_where_it_can_be_seen_as_itself(self):
+        # 1252 lacks 日, 本 and the dot below: a file gets a '?' for each (UnicodeCommandLine), a console
+        # the characters, the mark on the letter it was typed on. A bidi override and a zero-width space
+        # stay '?', and so does a mark that would join the line's start or an escape; a real '?' is \x3f
+        # on both.
+        received, status = self.on_console(TWOWAY_EXE, "?\u65e5\u672c.test", "e\u0323.test", "a\u202eb\u200b.test",
+                                            "\u0323x.test", "?\u0323y.test")
+        received = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", received)
+        self.assertEqual(status, 0)
+        shown = (block("\\x3f\u65e5\u672c.test=", "=") + block("e\u0323.test=", "=") + block("a?b?.test=", "=") +
+                 block("?x.test=", "=") + block("\\x3f?y.test=", "="))
+        self.assertTrue(received.endswith(shown.replace(b"\n", b"\r\n")), received[-300:])
+
     def test_a_blue_background_is_kept_and_the_attribute_put_back(self):
         # White on blue (0x17): the banner is light green on blue, and the console is at 0x17 again
         # once twoway has ended.

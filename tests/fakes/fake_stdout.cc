@@ -39,6 +39,12 @@ int WriteStandardOutput(std::string_view bytes, bool to_console) {
   return 0;
 }
 
+// Kept as written to the console, beside the other writes, and counted as they are.
+int WriteCharactersToConsole(std::string_view utf8) {
+  if (!TheFakeStdout().console) return TheFakeStdout().wrong_console_answer;
+  return WriteStandardOutput(utf8, true);
+}
+
 bool StandardOutputIsFile() { return TheFakeStdout().file; }
 bool StandardErrorIsConsole() { return TheFakeStdout().error_console; }
 

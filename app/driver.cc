@@ -52,7 +52,8 @@ Road RoadOf(const std::shared_ptr<const std::vector<Argument>>& arguments) {
 
 }  // namespace
 
-int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
+int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name,
+              const std::vector<ConsoleForm>& console_forms) {
   Output out = OpenStandardOutput();
   std::shared_ptr<LookAhead> ahead;
   const auto failed = [&out, &ahead, program_name] {
@@ -76,6 +77,7 @@ int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
   StartProgress(program_name);
   std::string AddressText;
   std::string NameText;
+  auto console_form = console_forms.cbegin();
   for (std::size_t i = 0; i < shared->size(); ++i) {
     // Every argument passes through the look-ahead, asked or not, so that each takes its own answers.
     const Argument& argument = (*shared)[i];
@@ -88,9 +90,11 @@ int RunDriver(std::vector<Argument> arguments, ProgramNameSource program_name) {
     } else {
       NameText = argument.text;
       AddressText = FirstAnswerOf(*ahead, i);  // HostToAddress(NameText)
-      const bool written = argument.exact
-                               ? WriteAnswerLine(out, NameText, AddressText)
-                               : WriteShownAnswerLine(out, NameText, argument.on_console, AddressText);
+      std::string_view on_console;
+      while (console_form != console_forms.cend() && console_form->index < i) ++console_form;
+      if (console_form != console_forms.cend() && console_form->index == i) on_console = console_form->text;
+      const bool written = argument.exact ? WriteAnswerLine(out, NameText, AddressText)
+                                          : WriteShownAnswerLine(out, NameText, on_console, AddressText);
       if (!written) return failed();
       NameText = SecondAnswerOf(*ahead, i, AddressText);  // AddressToHost(AddressText)
       if (!WriteAnswerLine(out, AddressText, NameText)) return failed();

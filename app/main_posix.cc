@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   started_as = argc > 0 ? argv[0] : nullptr;
   InstallOutOfMemoryHandler(RunningProgramName);
   std::vector<Argument> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(Argument{argv[i], true, {}});
+  arguments.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  for (int i = 1; i < argc; ++i) arguments.push_back(Argument{argv[i], true});
   EndProcess(RunDriver(std::move(arguments), RunningProgramName));
 }

@@ -62,15 +62,17 @@ int main() {
   std::vector<ShownWord>& shown = *shown_kept;
   std::vector<Argument> arguments;
   arguments.reserve(words.size());
+  std::vector<ConsoleForm> console_forms;
   for (std::size_t i = 0; i < words.size(); ++i) {
     // A word that did not convert exactly is never looked up, so that it cannot be answered as another
     // name: it is kept as it is shown.
     if (ToAnsi(words[i], texts[i])) {
-      arguments.push_back(Argument{texts[i], true, {}});
+      arguments.push_back(Argument{texts[i], true});
     } else {
       shown[i] = ShownInexactly(GetACP(), *SystemCodePage(), words[i]);
-      arguments.push_back(Argument{shown[i].text, false, shown[i].on_console});
+      arguments.push_back(Argument{shown[i].text, false});
+      console_forms.push_back(ConsoleForm{i, shown[i].on_console});
     }
   }
-  EndProcess(RunDriver(std::move(arguments), RunningProgramName));
+  EndProcess(RunDriver(std::move(arguments), RunningProgramName, console_forms));
 }

@@ -37,7 +37,9 @@ class Run : public WithFakes {
     fake.name_of_address[{198, 51, 100, 5}] = "orphan.test";
     fake.name_of_address[{255, 255, 255, 255}] = "broadcasthost";
   }
-  int RunWith(const std::vector<Word>& words) { return RunDriver(ArgumentsOf(words), ProgramName); }
+  int RunWith(const std::vector<Word>& words) {
+    return RunDriver(ArgumentsOf(words), ProgramName, ConsoleFormsOf(words));
+  }
   const Calls& calls() { return TheFakeResolver().calls; }
 };
 

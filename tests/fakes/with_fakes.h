@@ -30,8 +30,17 @@ struct Word {
 inline std::vector<Argument> ArgumentsOf(const std::vector<Word>& words) {
   std::vector<Argument> arguments;
   arguments.reserve(words.size());
-  for (const Word& word : words) arguments.push_back(Argument{word.text, word.exact, word.on_console});
+  for (const Word& word : words) arguments.push_back(Argument{word.text, word.exact});
   return arguments;
+}
+
+// How a console shows those of `words` that have a console form.
+inline std::vector<ConsoleForm> ConsoleFormsOf(const std::vector<Word>& words) {
+  std::vector<ConsoleForm> forms;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!words[i].on_console.empty()) forms.push_back(ConsoleForm{i, words[i].on_console});
+  }
+  return forms;
 }
 
 class WithFakes : public testing::Test {

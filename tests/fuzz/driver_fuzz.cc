@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const bool exact = input.ConsumeIntegral<std::uint8_t>() != 0;
     if (!exact) shown[i] = EscapeAnswerText(arguments[i]);
-    words.push_back(Argument{exact ? std::string_view(arguments[i]) : std::string_view(shown[i]), exact, {}});
+    words.push_back(Argument{exact ? std::string_view(arguments[i]) : std::string_view(shown[i]), exact});
   }
   // Answers for the arguments and for names and addresses of the fuzzer's choosing.
   while (input.remaining_bytes() > 0) {

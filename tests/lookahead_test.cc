@@ -448,8 +448,10 @@ TEST_F(SideBySide, EachAnswerAndEachFreedSlotWakesOneThread) {
   EXPECT_LE(counts.wake_ups, 4 * kNames + counts.asked_again)
       << counts.workers << " workers, " << counts.asked_again << " asked again";
   // A worker is woken only with room handed to it: a herd (every idle worker woken for each room) wakes
-  // hundreds for nothing here, one wake-up an event next to none.
-  EXPECT_LE(counts.idle_wake_ups, kNames / 20) << counts.workers << " workers";
+  // hundreds for nothing here (478-673 planted), one wake-up an event next to none. Some still wake for
+  // nothing where a worker that had not yet gone to sleep took the room first: 0 on a quiet machine, 31
+  // seen under ThreadSanitizer with 219 workers.
+  EXPECT_LE(counts.idle_wake_ups, kNames / 5) << counts.workers << " workers";
 }
 
 }  // namespace

@@ -72,15 +72,16 @@ int WriteAllCharacters(HANDLE handle, std::wstring_view rest) {
   return 0;
 }
 
-// `bytes` in the ANSI code page, as the characters they stand for. Empty for text it cannot convert.
-std::wstring AnsiCharacters(std::string_view bytes) {
+// `bytes` in `code_page` (the ANSI code page, or UTF-8), as the characters they stand for. Empty for
+// text it cannot convert.
+std::wstring Characters(UINT code_page, std::string_view bytes) {
   // One line at most reaches here, a few hundred KiB at the very most.
   if (bytes.empty() || bytes.size() > kLargestChunk) return {};
   const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  const int length = MultiByteToWideChar(code_page, 0, bytes.data(), size, nullptr, 0);
   if (length <= 0) return {};
   std::wstring characters(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, characters.data(), length);
+  MultiByteToWideChar(code_page, 0, bytes.data(), size, characters.data(), length);
   return characters;
 }
 
@@ -90,7 +91,7 @@ std::wstring AnsiCharacters(std::string_view bytes) {
 std::wstring AnsiCharactersByPiece(std::string_view bytes) {
   std::wstring characters;
   for (const std::string_view piece : WholeCharacterPieces(bytes, SystemCodePage())) {
-    const std::wstring converted = AnsiCharacters(piece);
+    const std::wstring converted = Characters(CP_ACP, piece);
     if (converted.empty()) return {};
     characters += converted;
   }
@@ -186,12 +187,8 @@ int WriteStandardOutput(std::string_view bytes, bool to_console) {
 
 int WriteCharactersToConsole(std::string_view utf8) {
   if (utf8.empty()) return 0;
-  if (utf8.size() > kLargestChunk) return ERROR_NOT_ENOUGH_MEMORY;
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return LastError();
-  std::wstring characters(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, characters.data(), length);
+  const std::wstring characters = Characters(CP_UTF8, utf8);
+  if (characters.empty()) return utf8.size() > kLargestChunk ? ERROR_NOT_ENOUGH_MEMORY : LastError();
   return WriteAllCharacters(StandardHandle(STD_OUTPUT_HANDLE), characters);
 }
 

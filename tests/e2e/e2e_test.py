@@ -7,7 +7,6 @@ fixture's, and nothing reaches a name server off this machine.
 """
 
 import os
-import pty
 import re
 import resource
 import shutil
@@ -334,14 +333,12 @@ class NonBlockingOutput(unittest.TestCase):
 class Terminal(unittest.TestCase):
     def run_on_terminal(self, *arguments, stdout=None, stderr=None):
         """Runs twoway on a terminal; `stdout` or `stderr` names a file to take that stream instead."""
-        pid, master = pty.fork()
-        if pid == 0:
+        def redirect():
             for descriptor, path in ((1, stdout), (2, stderr)):
                 if path is not None:
                     os.dup2(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), descriptor)
-            started = expected.command(TWOWAY, *arguments)
-            os.execvp(started[0], started)
-        return expected.read_terminal(pid, master)
+
+        return expected.run_on_terminal(expected.command(TWOWAY, *arguments), before_exec=redirect)
 
     def test_the_colours_follow_standard_output_alone(self):
         # `twoway x 2>log` at a terminal is in colour; `twoway x >file` typed at one writes no colour code

@@ -1,9 +1,13 @@
 """What twoway writes, for the end-to-end tests of every build, how the tests start it and how they read
 what it wrote."""
 
+import fcntl
 import os
 import re
 import shlex
+import subprocess
+import termios
+import threading
 
 # A cross-built binary (arm64) runs here through the emulator its build names, qemu-user, given by the
 # build as TWOWAY_EMULATOR; a native binary runs as it is.
@@ -68,20 +72,62 @@ def block(first, second, line_end):
     return lines([first, second, SEPARATOR], line_end)
 
 
-def read_terminal(pid, master):
-    """Everything the program wrote to the pseudo-terminal `master`, and its exit status."""
-    received = b""
-    while True:
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:  # the terminal's far side closed
-            break
-        if not chunk:
-            break
-        received += chunk
-    os.close(master)
-    _, status = os.waitpid(pid, 0)
-    return received, os.waitstatus_to_exitcode(status)
+# A pseudo-terminal read until its far side is reported closed can lose what was written last: Linux may
+# report the close before the last write has passed to the near side (a run's whole answer block went
+# missing once, its exit status 0). So the far side stays open here until the run has ended, and a mark
+# written on it then ends the reading: everything the run wrote passes before it, in order.
+RUN_ENDED = b"\x00run ended\x00"
+
+
+def read_in_background(source):
+    """Reads `source` (a pipe's read end, or a terminal's near side) in a thread of its own, so that no
+    stream fills up and stops a run while another is being read. Gives a function that waits for the
+    end (a pipe's end, or RUN_ENDED on a terminal) and returns what was read before it."""
+    received = bytearray()
+
+    def read():
+        while not received.endswith(RUN_ENDED):
+            try:
+                chunk = os.read(source, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            received.extend(chunk)
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+
+    def everything_read(timeout=120):
+        reader.join(timeout)
+        if reader.is_alive():
+            raise AssertionError(f"the stream did not end; read so far: {bytes(received[-2000:])!r}")
+        return bytes(received).removesuffix(RUN_ENDED)
+
+    return everything_read
+
+
+def run_on_terminal(command, env=None, before_exec=None):
+    """Runs `command` from a pseudo-terminal, as a shell at a terminal starts it: the terminal its
+    controlling terminal and its three standard streams (`before_exec`, run in the child just before the
+    program starts, may put a file over one). Gives what the terminal received and the exit status."""
+    near, far = os.openpty()
+
+    def start():
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        if before_exec:
+            before_exec()
+
+    try:
+        process = subprocess.Popen(command, stdin=far, stdout=far, stderr=far, env=env,
+                                   start_new_session=True, preexec_fn=start)
+        received = read_in_background(near)
+        process.wait()
+        os.write(far, RUN_ENDED)
+        return received(), process.returncode
+    finally:
+        os.close(far)
+        os.close(near)
 
 
 def assert_complete_run(test, result, banner_bytes, *blocks):

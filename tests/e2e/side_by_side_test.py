@@ -367,28 +367,19 @@ class Progress(unittest.TestCase):
             stdout = {"file": open(out_path, "wb"), "pipe": subprocess.PIPE, "terminal": out_other}[stdout_to]
             process = runs(table.arguments, FAST_RESOLVER, stdout=stdout,
                            stderr=err_other if stderr_to_terminal else subprocess.PIPE)
+            readers = {"stdout": expected.read_in_background(out_terminal) if stdout_to == "terminal" else
+                       (expected.read_in_background(process.stdout.fileno()) if stdout_to == "pipe" else None),
+                       "stderr": expected.read_in_background(err_terminal) if stderr_to_terminal else
+                       expected.read_in_background(process.stderr.fileno())}
+            process.wait(timeout=60)
+            # The terminals' far sides stay open until the run has ended (see expected.RUN_ENDED).
             for end in (out_other, err_other):
                 if end is not None:
+                    os.write(end, expected.RUN_ENDED)
+            received = {key: reader() if reader else b"" for key, reader in readers.items()}
+            for end in (out_terminal, out_other, err_terminal, err_other):
+                if end is not None:
                     os.close(end)
-            received = {"stdout": b"", "stderr": b""}
-            sources = {"stdout": out_terminal if stdout_to == "terminal" else
-                       (process.stdout.fileno() if stdout_to == "pipe" else None),
-                       "stderr": err_terminal if stderr_to_terminal else process.stderr.fileno()}
-            # Both at once: a terminal or a pipe that is not read fills up and stops the run.
-            while any(source is not None for source in sources.values()):
-                ready, _, _ = select.select([source for source in sources.values() if source is not None], [], [])
-                for key, source in sources.items():
-                    if source not in ready:
-                        continue
-                    try:
-                        chunk = os.read(source, 65536)
-                    except OSError:  # a terminal whose far side has closed
-                        chunk = b""
-                    if chunk:
-                        received[key] += chunk
-                    else:
-                        sources[key] = None
-            process.wait(timeout=60)
             if stdout_to == "file":
                 stdout.close()
                 with open(out_path, "rb") as written:
@@ -435,7 +426,6 @@ class Progress(unittest.TestCase):
             fcntl.ioctl(other, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
             with open(os.path.join(folder, "out"), "wb") as out:
                 process = runs(table.arguments, FAST_RESOLVER, stdout=out, stderr=other)
-            os.close(other)
             shown = b""
             while b"looked up" not in shown and b" of " not in shown:
                 ready, _, _ = select.select([terminal], [], [], 10)
@@ -443,16 +433,11 @@ class Progress(unittest.TestCase):
                 shown += os.read(terminal, 65536)
             # The process started in its namespace's shell execs twoway: the signal reaches twoway.
             process.send_signal(signal_number)
-            while True:
-                try:
-                    chunk = os.read(terminal, 65536)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                shown += chunk
             process.wait(timeout=60)
+            os.write(other, expected.RUN_ENDED)
+            shown += expected.read_in_background(terminal)()
             os.close(terminal)
+            os.close(other)
         return shown, process.returncode
 
     def test_an_interrupt_takes_the_count_off_and_ends_the_run_as_the_signal_says(self):

@@ -6,7 +6,6 @@ Run inside `hermetic fixture` with WINEPREFIX set to a prefix made by `wineboot 
 """
 
 import os
-import pty
 import re
 import shutil
 import subprocess
@@ -71,12 +70,7 @@ def run_wine(program, *arguments, **options):
 def on_terminal(program, *arguments, env=None, before_exec=None):
     """Runs `program` under Wine on a pseudo-terminal: what the terminal received, without Wine's lines
     about other processes, and the exit status."""
-    pid, master = pty.fork()
-    if pid == 0:
-        if before_exec:
-            before_exec()
-        os.execvpe("wine", ["wine", program, *arguments], env or os.environ)
-    received, status = expected.read_terminal(pid, master)
+    received, status = expected.run_on_terminal(["wine", program, *arguments], env=env, before_exec=before_exec)
     return set_aside_wines_own_lines(received, program), status
 
 

@@ -11,11 +11,14 @@ int wmain(int argc, wchar_t** argv) {
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(argv[1], &ignored);
   if (size == 0) {
-    std::printf("no version information\n");
+    std::printf("no version information (error %lu)\n", GetLastError());
     return 1;
   }
   std::vector<char> data(size);
-  if (!GetFileVersionInfoW(argv[1], 0, size, data.data())) return 1;
+  if (!GetFileVersionInfoW(argv[1], 0, size, data.data())) {
+    std::printf("version information not read (error %lu)\n", GetLastError());
+    return 1;
+  }
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed != nullptr) {

@@ -820,7 +820,7 @@ class NonBlockingPipe(unittest.TestCase):
 class TheExe(unittest.TestCase):
     def test_version_information_reads_back(self):
         result = run_wine(VERSION_PROBE, windows_path(TWOWAY_EXE), capture_output=True, timeout=120)
-        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         values = dict(line.split("=", 1) for line in result.stdout.decode().splitlines())
         self.assertEqual(values["FixedFileVersion"], ".".join((expected.VERSION.split(".") + ["0"] * 4)[:4]))
         self.assertEqual(values["FileVersion"], expected.VERSION)
